@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SimpleIni.h>
+
+#include <QtGlobal>
+
+// The one settings store of the process, over config.ini in the working directory.
+// Loaded once at the first instance() call; every change is written to the file at once.
+class CConfig
+{
+public:
+    static CConfig *instance();
+
+    int status() const;
+
+    quint64 convergenceMethod() const;
+    quint64 varianceMethod() const;
+    quint64 useMedian() const;
+    quint64 offsetCount() const;
+    quint64 showInfo() const;
+
+    SI_Error writeDefaults();
+    void saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show);
+    SI_Error save();
+
+    // When false, the store never writes config.ini: loading repairs values in memory only and
+    // save() leaves the file alone. The batch command uses this. Call before the first instance().
+    static void setWritable(bool writable);
+
+    // Forgets the instance, so that the next instance() loads config.ini again (for tests).
+    static void resetInstance();
+
+private:
+    CConfig();
+
+    CSimpleIniA m_document;
+    int m_status = 0;
+};

@@ -1,0 +1,5 @@
+#include "settingsdialog.h"
+
+SettingsDialog::SettingsDialog() {}
+
+void SettingsDialog::okButtonClicked() { accept(); }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "patient.h"
+
+// Population centres: per method, the median or the average over the patients that have a number
+// for that method. NaN when no patient has one.
+MethodTriple convergenceMedians(QVector<PatientScores> scores);
+MethodTriple variabilityMedians(QVector<PatientScores> scores);
+MethodTriple convergenceAverages(QVector<PatientScores> scores);
+MethodTriple variabilityAverages(QVector<PatientScores> scores);
+
+// Scores one patient: ID, convergence triple and variability triple with the given offset count.
+PatientScores scorePatient(const PatientRecord &record, quint64 offset);
+
+// Fills both centres (IDs left empty) from the whole scores list, in the order
+// median convergence, median variability, average convergence, average variability.
+void computeCentres(const QVector<PatientScores> &scores, PatientScores *medianCenter,
+                    PatientScores *averageCenter);

@@ -1,0 +1,6 @@
+#include "quadrant.h"
+
+quint32 quadrantOf(double, double, double, double)
+{
+    return 0;
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace xlsx {
+// The writing side of the workbook layer.
+class OutputDocument;
+} // namespace xlsx

@@ -1,0 +1,4 @@
+set(HBA1C_WRITER_SOURCES
+  workbook/outputdocument.cpp workbook/outputdocument.h
+  workbook/resultsworkbook.cpp workbook/resultsworkbook.h
+  workbook/analysisworkbook.cpp workbook/analysisworkbook.h)

@@ -35,3 +35,9 @@ test-sanitize: deps
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+
+# Benchmarks: generates cohorts (cached in bench/cache, outside git) and prints one table of ratios.
+.PHONY: bench
+bench: build
+	@scripts/install-deps bench
+	bench/run $(BUILD_DIR)

@@ -1,8 +1,105 @@
 #include "centres.h"
 
-MethodTriple convergenceMedians(QVector<PatientScores>) { return {{kNotANumber, kNotANumber, kNotANumber}}; }
-MethodTriple variabilityMedians(QVector<PatientScores>) { return {{kNotANumber, kNotANumber, kNotANumber}}; }
-MethodTriple convergenceAverages(QVector<PatientScores>) { return {{kNotANumber, kNotANumber, kNotANumber}}; }
-MethodTriple variabilityAverages(QVector<PatientScores>) { return {{kNotANumber, kNotANumber, kNotANumber}}; }
-PatientScores scorePatient(const PatientRecord &record, quint64) { PatientScores s; s.id = record.id; return s; }
-void computeCentres(const QVector<PatientScores> &, PatientScores *, PatientScores *) {}
+#include "convergence.h"
+#include "variability.h"
+
+#include "cconfig.h"
+#include "seriesbuffer.h"
+
+#include <vector>
+
+namespace {
+
+using Kind = MethodTriple PatientScores::*;
+
+// A patient without a number for a method (a series too short for it) is left out of that
+// method's centre: one such patient must not make the population's average NaN or shift its
+// median. NaN values are dropped before the order is taken, as they have none.
+MethodTriple medians(const QVector<PatientScores> &scores, Kind kind)
+{
+    MethodTriple result{{kNotANumber, kNotANumber, kNotANumber}};
+    std::vector<double> values;
+    values.reserve(static_cast<std::size_t>(scores.size()));
+    for (std::size_t method = 0; method < result.size(); ++method) {
+        values.clear();
+        for (const PatientScores &patient : scores) {
+            const double value = (patient.*kind)[method];
+            if (!std::isnan(value))
+                values.push_back(value);
+        }
+        if (!values.empty())
+            result[method] = medianInPlace(values.data(), values.size());
+    }
+    return result;
+}
+
+MethodTriple averages(const QVector<PatientScores> &scores, Kind kind)
+{
+    MethodTriple result{{kNotANumber, kNotANumber, kNotANumber}};
+    for (std::size_t method = 0; method < result.size(); ++method) {
+        double sum = 0.0;
+        std::size_t count = 0;
+        for (const PatientScores &patient : scores) {
+            const double value = (patient.*kind)[method];
+            if (!std::isnan(value)) {
+                sum += value;
+                ++count;
+            }
+        }
+        if (count > 0)
+            result[method] = sum / static_cast<double>(count);
+    }
+    return result;
+}
+
+} // namespace
+
+MethodTriple convergenceMedians(QVector<PatientScores> scores)
+{
+    return medians(scores, &PatientScores::convergence);
+}
+
+MethodTriple variabilityMedians(QVector<PatientScores> scores)
+{
+    return medians(scores, &PatientScores::variability);
+}
+
+MethodTriple convergenceAverages(QVector<PatientScores> scores)
+{
+    return averages(scores, &PatientScores::convergence);
+}
+
+MethodTriple variabilityAverages(QVector<PatientScores> scores)
+{
+    return averages(scores, &PatientScores::variability);
+}
+
+PatientScores scorePatient(const PatientRecord &record, quint64 offset)
+{
+    PatientScores result;
+    result.id = record.id;
+    result.convergence = convergenceTriple(record.values);
+    result.variability = variabilityTriple(record.values, offset);
+    return result;
+}
+
+void computeCentres(const QVector<PatientScores> &scores, PatientScores *medianCenter,
+                    PatientScores *averageCenter)
+{
+    if (medianCenter) {
+        medianCenter->id.clear();
+        medianCenter->convergence = convergenceMedians(scores);
+        medianCenter->variability = variabilityMedians(scores);
+    }
+    if (averageCenter) {
+        averageCenter->id.clear();
+        averageCenter->convergence = convergenceAverages(scores);
+        averageCenter->variability = variabilityAverages(scores);
+    }
+}
+
+const PatientScores &centreInForce(const PatientScores &medianCenter,
+                                   const PatientScores &averageCenter)
+{
+    return CConfig::instance()->useMedian() == 1 ? medianCenter : averageCenter;
+}

@@ -16,3 +16,8 @@ PatientScores scorePatient(const PatientRecord &record, quint64 offset);
 // median convergence, median variability, average convergence, average variability.
 void computeCentres(const QVector<PatientScores> &scores, PatientScores *medianCenter,
                     PatientScores *averageCenter);
+
+// The centre that the tables and graphs judge against: the median when the setting "Result"/"Median"
+// is 1, otherwise the average. Reads the setting on every call.
+const PatientScores &centreInForce(const PatientScores &medianCenter,
+                                   const PatientScores &averageCenter);

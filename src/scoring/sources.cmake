@@ -1,5 +1,5 @@
 add_library(hba1c_scoring STATIC
-  scoring/patient.h
+  scoring/patient.h scoring/seriesbuffer.h
   scoring/convergence.cpp scoring/convergence.h
   scoring/variability.cpp scoring/variability.h
   scoring/centres.cpp scoring/centres.h

@@ -1,8 +1,52 @@
 #include "cconfig.h"
 
+#include <QSaveFile>
+#include <QString>
+
+#include <cmath>
+#include <string>
+
 namespace {
+
 CConfig *g_instance = nullptr;
 bool g_writable = true;
+
+const char kFileName[] = "config.ini";
+
+struct RangeCheck
+{
+    const char *section;
+    const char *key;
+    quint64 maximum;
+    const char *reset;
+};
+
+// The order matters: it is the order in which a damaged file gets repaired.
+const RangeCheck kRangeChecks[] = {
+    {"Info", "Show", 1, "1"},
+    {"Method", "Convergence", 2, "0"},
+    {"Method", "Variance", 2, "0"},
+    {"Result", "Median", 1, "1"},
+};
+
+}
+
+quint64 CConfig::toCount(double value)
+{
+    constexpr double kTwoTo64 = 18446744073709551616.0;
+    constexpr quint64 kOutOfRange = quint64(1) << 63;
+
+    if (!std::isfinite(value))
+        return kOutOfRange;
+    const double whole = std::trunc(value);
+    if (whole >= kTwoTo64)
+        return kOutOfRange;
+    if (whole >= 0)
+        return static_cast<quint64>(whole);
+    // Negative counts wrap around modulo 2^64. fmod is exact, and its result lies in (-2^64, 0],
+    // so its magnitude always fits; the wrap itself is done in unsigned arithmetic.
+    const double magnitude = -std::fmod(whole, kTwoTo64);
+    return quint64(0) - static_cast<quint64>(magnitude);
 }
 
 CConfig *CConfig::instance()
@@ -12,18 +56,84 @@ CConfig *CConfig::instance()
     return g_instance;
 }
 
-CConfig::CConfig() = default;
+CConfig::CConfig()
+{
+    if (m_document.LoadFile(kFileName) < 0) {
+        m_status = -1;
+        return;
+    }
+
+    for (const RangeCheck &check : kRangeChecks) {
+        if (value(check.section, check.key) > check.maximum) {
+            m_document.SetValue(check.section, check.key, check.reset);
+            m_status = -2;
+        }
+    }
+
+    if (m_status == -2)
+        save();
+    m_status = 0;
+}
+
+quint64 CConfig::value(const char *section, const char *key) const
+{
+    return toCount(m_document.GetDoubleValue(section, key, 0));
+}
 
 int CConfig::status() const { return m_status; }
-quint64 CConfig::convergenceMethod() const { return 0; }
-quint64 CConfig::varianceMethod() const { return 0; }
-quint64 CConfig::useMedian() const { return 1; }
-quint64 CConfig::offsetCount() const { return 3; }
-quint64 CConfig::showInfo() const { return 1; }
-SI_Error CConfig::writeDefaults() { return SI_OK; }
-void CConfig::saveValues(qint32, qint32, qint32, qint32, qint32) {}
-SI_Error CConfig::save() { return SI_OK; }
+quint64 CConfig::convergenceMethod() const { return value("Method", "Convergence"); }
+quint64 CConfig::varianceMethod() const { return value("Method", "Variance"); }
+quint64 CConfig::useMedian() const { return value("Result", "Median"); }
+quint64 CConfig::offsetCount() const { return value("Variable", "Skip"); }
+quint64 CConfig::showInfo() const { return value("Info", "Show"); }
+
+SI_Error CConfig::writeDefaults()
+{
+    m_document.SetMultiKey(false);
+    m_document.SetValue("Method", "Convergence", "0");
+    m_document.SetValue("Method", "Variance", "0");
+    m_document.SetValue("Result", "Median", "1");
+    m_document.SetValue("Variable", "Skip", "3");
+    m_document.SetValue("Info", "Show", "1");
+    return save();
+}
+
+void CConfig::saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show)
+{
+    m_document.SetValue("Method", "Convergence", std::to_string(convergence).c_str());
+    m_document.SetValue("Method", "Variance", std::to_string(variance).c_str());
+    m_document.SetValue("Result", "Median", std::to_string(median).c_str());
+    m_document.SetValue("Variable", "Skip", std::to_string(offset).c_str());
+    m_document.SetValue("Info", "Show", std::to_string(show).c_str());
+    save();
+}
+
+SI_Error CConfig::save()
+{
+    if (!g_writable)
+        return SI_OK;
+
+    std::string text;
+    const SI_Error rc = m_document.Save(text, false);
+    if (rc < 0)
+        return rc;
+
+    // The new text goes to a temporary file beside config.ini and replaces it only once it is
+    // complete, so a full disk or a crash never leaves the user with a truncated file. A file
+    // that may not be written is left alone; in a folder without room for a temporary file the
+    // file is written in place, as it is the only way to keep the settings.
+    QSaveFile file(QString::fromLatin1(kFileName));
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly))
+        return SI_FILE;
+    const qint64 size = static_cast<qint64>(text.size());
+    if (file.write(text.data(), size) != size || !file.commit())
+        return SI_FILE;
+    return SI_OK;
+}
+
 void CConfig::setWritable(bool writable) { g_writable = writable; }
+
 void CConfig::resetInstance()
 {
     delete g_instance;

@@ -19,12 +19,20 @@ public:
     quint64 offsetCount() const;
     quint64 showInfo() const;
 
+    // Result 0 on success, SI_FILE (-3) when config.ini cannot be written; the values set stay
+    // in memory either way.
     SI_Error writeDefaults();
     void saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show);
     SI_Error save();
 
+    // The conversion every getter applies to the number read from the file: truncation toward
+    // zero, -1 and below wrapping around modulo 2^64, and 2^63 for NaN, infinities and numbers
+    // of 2^64 or more.
+    static quint64 toCount(double value);
+
     // When false, the store never writes config.ini: loading repairs values in memory only and
-    // save() leaves the file alone. The batch command uses this. Call before the first instance().
+    // save() leaves the file alone (and reports success). The batch command uses this. Call
+    // before the first instance().
     static void setWritable(bool writable);
 
     // Forgets the instance, so that the next instance() loads config.ini again (for tests).
@@ -32,6 +40,8 @@ public:
 
 private:
     CConfig();
+
+    quint64 value(const char *section, const char *key) const;
 
     CSimpleIniA m_document;
     int m_status = 0;

@@ -1,1 +1,511 @@
 #include "outputdocument.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xlsx {
+
+namespace {
+
+// libxlsxwriter draws a chart this size at scale 1.
+constexpr double kDefaultChartWidth = 480.0;
+constexpr double kDefaultChartHeight = 288.0;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Workbook", text);
+}
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QString libraryError(lxw_error error)
+{
+    return QString::fromUtf8(lxw_strerror(error));
+}
+
+// Errors of libxlsxwriter behind which the C library's errno tells the real cause.
+bool isFileError(lxw_error error)
+{
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool validCell(int row, int column)
+{
+    return row >= 1 && row <= OutputDocument::kMaxRows && column >= 1 && column <= OutputDocument::kMaxColumns;
+}
+
+bool validRange(const CellRange &range)
+{
+    return validCell(range.firstRow, range.firstColumn) && validCell(range.lastRow, range.lastColumn)
+           && range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn;
+}
+
+QString cellName(int row, int column)
+{
+    QString letters;
+    for (int c = column; c > 0; c = (c - 1) / 26)
+        letters.prepend(QChar('A' + (c - 1) % 26));
+    return letters + QString::number(row);
+}
+
+QString randomSuffix()
+{
+    return QString::number(QRandomGenerator::global()->generate64(), 36);
+}
+
+} // namespace
+
+class Sheet
+{
+public:
+    QString name;
+    QByteArray utf8Name;
+    lxw_worksheet *worksheet = nullptr;
+};
+
+struct OutputDocument::Private
+{
+    QString fileName;     // as the caller gave it, for messages
+    QString target;       // the file that is replaced, symbolic links resolved
+    QString namedTemp;    // the hidden file beside the target while it exists under a name
+    int tempFd = -1;      // open for the whole save; unnamed (O_TMPFILE) when the system allows
+    bool tempIsUnnamed = false;
+    lxw_workbook *workbook = nullptr;
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    Sheet *current = nullptr;
+    std::vector<Chart *> charts;
+    QString error;
+    bool failed = false;
+    bool finished = false;
+
+    bool fail(const QString &reason)
+    {
+        if (!failed) {
+            failed = true;
+            error = tr("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+        }
+        return false;
+    }
+
+    bool failCell(int row, int column, const QString &reason)
+    {
+        return fail(tr("cell %1 of sheet \"%2\": %3")
+                        .arg(cellName(row, column), current ? current->name : QString(), reason));
+    }
+
+    bool checkCell(int row, int column)
+    {
+        if (failed || finished)
+            return false;
+        if (!current)
+            return fail(tr("a cell was written before any sheet was added."));
+        if (!validCell(row, column))
+            return fail(tr("the cell in row %1, column %2 lies outside a sheet, which holds %3 rows "
+                           "and %4 columns.")
+                            .arg(row)
+                            .arg(column)
+                            .arg(kMaxRows)
+                            .arg(kMaxColumns));
+        return true;
+    }
+
+    bool checkWrite(lxw_error result, int row, int column)
+    {
+        if (result == LXW_NO_ERROR)
+            return true;
+        if (result == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
+            return failCell(row, column,
+                            tr("the cell lies above a row already written (sheets are written "
+                               "top to bottom)."));
+        return failCell(row, column, libraryError(result));
+    }
+
+    bool writeNumber(int row, int column, double value)
+    {
+        if (!checkCell(row, column))
+            return false;
+        if (!std::isfinite(value))
+            return true;
+        return checkWrite(worksheet_write_number(current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                                 value, nullptr),
+                          row, column);
+    }
+
+    bool openTemporaryFile();
+    void closeTemporaryFile();
+    void discardWorkbook();
+    bool placeCharts();
+};
+
+struct Chart::Private
+{
+    OutputDocument::Private *document = nullptr;
+    Sheet *host = nullptr;
+    int row = 0;
+    int column = 0;
+    QSize size;
+    ChartType type = ChartType::Scatter;
+    lxw_chart *chart = nullptr;
+    int seriesCount = 0;
+};
+
+Chart::Chart(Private *d) : d(d) {}
+
+Chart::~Chart()
+{
+    delete d;
+}
+
+bool Chart::setChartType(ChartType type)
+{
+    if (d->document->failed || d->document->finished)
+        return false;
+    if (d->chart && type != d->type)
+        return d->document->fail(tr("the type of a chart cannot change once it has data."));
+    d->type = type;
+    return true;
+}
+
+int Chart::seriesCount() const
+{
+    return d->seriesCount;
+}
+
+bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRange &xValues)
+{
+    OutputDocument::Private *doc = d->document;
+    if (doc->failed || doc->finished)
+        return false;
+    bool known = false;
+    for (const auto &s : doc->sheets)
+        known = known || s.get() == sheet;
+    if (!known)
+        return doc->fail(tr("a chart series refers to a sheet that is not part of the workbook."));
+    if (!validRange(values) || !validRange(xValues))
+        return doc->fail(tr("a chart series needs a range of at least one cell inside the sheet."));
+    if (d->seriesCount >= kMaxSeries)
+        return doc->fail(tr("a chart holds at most %1 series.").arg(kMaxSeries));
+    if (!d->chart) {
+        d->chart = workbook_add_chart(doc->workbook, LXW_CHART_SCATTER);
+        if (!d->chart)
+            return doc->fail(tr("the chart could not be created."));
+    }
+    lxw_chart_series *series = chart_add_series(d->chart, nullptr, nullptr);
+    if (!series)
+        return doc->fail(tr("a chart series could not be added."));
+    const char *name = sheet->utf8Name.constData();
+    chart_series_set_categories(series, name, lxw_row_t(xValues.firstRow - 1), lxw_col_t(xValues.firstColumn - 1),
+                                lxw_row_t(xValues.lastRow - 1), lxw_col_t(xValues.lastColumn - 1));
+    chart_series_set_values(series, name, lxw_row_t(values.firstRow - 1), lxw_col_t(values.firstColumn - 1),
+                            lxw_row_t(values.lastRow - 1), lxw_col_t(values.lastColumn - 1));
+    // Both setters report nothing; an unset sheet name is how a failed one shows.
+    if (!series->categories || !series->categories->sheetname || !series->values || !series->values->sheetname)
+        return doc->fail(tr("a chart series could not be added."));
+    ++d->seriesCount;
+    return true;
+}
+
+bool OutputDocument::Private::openTemporaryFile()
+{
+    const QFileInfo info(target);
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    struct stat existing;
+    const bool targetExists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
+    if (targetExists) {
+        if (S_ISDIR(existing.st_mode))
+            return fail(tr("it is a folder."));
+        if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+            return fail(tr("the file is read-only (%1).").arg(systemError(errno)));
+    }
+
+    // An unnamed file vanishes with the process, even one that is killed in the middle of a save.
+    tempFd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+    int openError = tempFd < 0 ? errno : 0;
+    tempIsUnnamed = tempFd >= 0;
+    // libxlsxwriter opens its output by name: without /proc the unnamed file cannot be reached.
+    if (tempIsUnnamed && ::access(QByteArray("/proc/self/fd/" + QByteArray::number(tempFd)).constData(), W_OK) != 0) {
+        ::close(tempFd);
+        tempFd = -1;
+        tempIsUnnamed = false;
+        openError = EOPNOTSUPP;
+    }
+    if (tempFd < 0 && (openError == ENOENT || openError == ENOTDIR))
+        return fail(tr("the folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (tempFd < 0 && openError == EACCES)
+        return fail(tr("there is no permission to write in the folder \"%1\".")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    if (tempFd < 0 && openError == EROFS)
+        return fail(tr("the folder \"%1\" is on a read-only file system.")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    for (int attempt = 0; tempFd < 0 && attempt < 100; ++attempt) {
+        const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+                                  + randomSuffix() + QLatin1String(".tmp");
+        tempFd = ::open(QFile::encodeName(candidate).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (tempFd >= 0)
+            namedTemp = candidate;
+        else if (errno != EEXIST)
+            return fail(tr("the temporary file in \"%1\" could not be created (%2).")
+                            .arg(QDir::toNativeSeparators(info.absolutePath()), systemError(errno)));
+    }
+    if (tempFd < 0)
+        return fail(tr("no unused name for a temporary file was found in \"%1\".")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
+    // The replacement keeps the permissions of the file it replaces.
+    if (targetExists && ::fchmod(tempFd, existing.st_mode & 07777) != 0)
+        return fail(tr("the permissions of the temporary file could not be set (%1).").arg(systemError(errno)));
+    return true;
+}
+
+void OutputDocument::Private::closeTemporaryFile()
+{
+    if (tempFd >= 0)
+        ::close(tempFd);
+    tempFd = -1;
+    if (!namedTemp.isEmpty())
+        ::unlink(QFile::encodeName(namedTemp).constData());
+    namedTemp.clear();
+}
+
+void OutputDocument::Private::discardWorkbook()
+{
+    if (!workbook)
+        return;
+    // lxw_workbook_free() leaves the streamed rows' temporary files open: close them here, or each
+    // abandoned save would keep its disk space until the process ends.
+    for (const auto &sheet : sheets) {
+        if (sheet->worksheet && sheet->worksheet->optimize_tmpfile) {
+            std::fclose(sheet->worksheet->optimize_tmpfile);
+            if (sheet->worksheet->file == sheet->worksheet->optimize_tmpfile)
+                sheet->worksheet->file = nullptr;
+            sheet->worksheet->optimize_tmpfile = nullptr;
+        }
+    }
+    lxw_workbook_free(workbook);
+    workbook = nullptr;
+}
+
+bool OutputDocument::Private::placeCharts()
+{
+    for (Chart *chart : charts) {
+        Chart::Private *c = chart->d;
+        if (!c->chart)
+            continue;
+        lxw_chart_options options;
+        std::memset(&options, 0, sizeof options);
+        options.x_scale = c->size.width() / kDefaultChartWidth;
+        options.y_scale = c->size.height() / kDefaultChartHeight;
+        const lxw_error result = worksheet_insert_chart_opt(c->host->worksheet, lxw_row_t(c->row - 1),
+                                                            lxw_col_t(c->column - 1), c->chart, &options);
+        if (result != LXW_NO_ERROR)
+            return fail(tr("the chart on sheet \"%1\" could not be placed: %2")
+                            .arg(c->host->name, libraryError(result)));
+    }
+    return true;
+}
+
+OutputDocument::OutputDocument(const QString &fileName) : d(new Private)
+{
+    d->fileName = fileName;
+    if (fileName.isEmpty()) {
+        d->fail(tr("no file name was given."));
+        return;
+    }
+    const QFileInfo info(fileName);
+    d->target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    if (!d->openTemporaryFile())
+        return;
+
+    const QByteArray output =
+        d->tempIsUnnamed ? QByteArray("/proc/self/fd/" + QByteArray::number(d->tempFd)) : QFile::encodeName(d->namedTemp);
+    lxw_workbook_options options;
+    std::memset(&options, 0, sizeof options);
+    options.constant_memory = LXW_TRUE;
+    options.use_zip64 = LXW_TRUE;
+    d->workbook = workbook_new_opt(output.constData(), &options);
+    if (!d->workbook)
+        d->fail(libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED));
+}
+
+OutputDocument::~OutputDocument()
+{
+    d->discardWorkbook();
+    d->closeTemporaryFile();
+    for (Chart *chart : d->charts)
+        delete chart;
+}
+
+bool OutputDocument::addSheet(const QString &name)
+{
+    if (d->failed || d->finished)
+        return false;
+    const QByteArray utf8 = name.toUtf8();
+    const lxw_error valid = workbook_validate_sheet_name(d->workbook, utf8.constData());
+    if (valid != LXW_NO_ERROR)
+        return d->fail(tr("sheet \"%1\": %2").arg(name, libraryError(valid)));
+    lxw_worksheet *worksheet = workbook_add_worksheet(d->workbook, utf8.constData());
+    if (!worksheet)
+        return d->fail(tr("sheet \"%1\" could not be added (%2).").arg(name, libraryError(LXW_ERROR_CREATING_TMPFILE)));
+    auto sheet = std::make_unique<Sheet>();
+    sheet->name = name;
+    sheet->utf8Name = utf8;
+    sheet->worksheet = worksheet;
+    d->current = sheet.get();
+    d->sheets.push_back(std::move(sheet));
+    return true;
+}
+
+bool OutputDocument::write(int row, int column, const QString &text)
+{
+    if (!d->checkCell(row, column))
+        return false;
+    if (text.isEmpty())
+        return true;
+    const QByteArray utf8 = text.toUtf8();
+    return d->checkWrite(
+        worksheet_write_string(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), nullptr),
+        row, column);
+}
+
+bool OutputDocument::write(int row, int column, qint32 value)
+{
+    return d->writeNumber(row, column, double(value));
+}
+
+bool OutputDocument::write(int row, int column, quint32 value)
+{
+    return d->writeNumber(row, column, double(value));
+}
+
+bool OutputDocument::write(int row, int column, qint64 value)
+{
+    return d->writeNumber(row, column, double(value));
+}
+
+bool OutputDocument::write(int row, int column, quint64 value)
+{
+    return d->writeNumber(row, column, double(value));
+}
+
+bool OutputDocument::write(int row, int column, double value)
+{
+    return d->writeNumber(row, column, value);
+}
+
+Chart *OutputDocument::insertChart(int row, int column, const QSize &size)
+{
+    if (!d->checkCell(row, column))
+        return nullptr;
+    if (size.width() <= 0 || size.height() <= 0) {
+        d->fail(tr("a chart needs a positive width and height."));
+        return nullptr;
+    }
+    auto *p = new Chart::Private;
+    p->document = d.get();
+    p->host = d->current;
+    p->row = row;
+    p->column = column;
+    p->size = size;
+    d->charts.push_back(new Chart(p));
+    return d->charts.back();
+}
+
+const Sheet *OutputDocument::sheet(const QString &name) const
+{
+    for (const auto &sheet : d->sheets) {
+        if (sheet->name == name)
+            return sheet.get();
+    }
+    return nullptr;
+}
+
+bool OutputDocument::save()
+{
+    if (d->failed)
+        return false;
+    if (d->finished)
+        return d->fail(tr("the workbook was already saved."));
+    d->finished = true;
+    if (!d->placeCharts())
+        return false;
+
+    errno = 0;
+    lxw_workbook *workbook = d->workbook;
+    d->workbook = nullptr;
+    const lxw_error result = workbook_close(workbook);
+    const int closeErrno = errno;
+    if (result != LXW_NO_ERROR) {
+        QString reason = libraryError(result);
+        if (isFileError(result) && closeErrno != 0)
+            reason += QLatin1Char(' ') + tr("(%1)").arg(systemError(closeErrno));
+        return d->fail(reason);
+    }
+    if (::fsync(d->tempFd) != 0)
+        return d->fail(tr("the file could not be written to disk (%1).").arg(systemError(errno)));
+
+    const QByteArray target = QFile::encodeName(d->target);
+    if (d->tempIsUnnamed) {
+        const QFileInfo info(d->target);
+        const QByteArray source = "/proc/self/fd/" + QByteArray::number(d->tempFd);
+        for (int attempt = 0; d->namedTemp.isEmpty() && attempt < 100; ++attempt) {
+            const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
+                                      + randomSuffix() + QLatin1String(".tmp");
+            if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
+                         AT_SYMLINK_FOLLOW)
+                == 0)
+                d->namedTemp = candidate;
+            else if (errno != EEXIST)
+                return d->fail(tr("the finished file could not be given a name (%1).").arg(systemError(errno)));
+        }
+        if (d->namedTemp.isEmpty())
+            return d->fail(tr("no unused name for a temporary file was found."));
+    }
+    if (::rename(QFile::encodeName(d->namedTemp).constData(), target.constData()) != 0)
+        return d->fail(tr("the file could not be replaced (%1).").arg(systemError(errno)));
+    d->namedTemp.clear();
+    d->closeTemporaryFile();
+    return true;
+}
+
+bool OutputDocument::hasFailed() const
+{
+    return d->failed;
+}
+
+QString OutputDocument::errorString() const
+{
+    return d->error;
+}
+
+QString OutputDocument::fileName() const
+{
+    return d->fileName;
+}
+
+} // namespace xlsx

@@ -1,7 +1,9 @@
-#include <cstdio>
+#include "batch.h"
 
-int main()
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
 {
-    std::fputs("hba1c-batch: not implemented yet\n", stderr);
-    return 2;
+    QCoreApplication app(argc, argv);
+    return batch::run(QCoreApplication::arguments().mid(1));
 }

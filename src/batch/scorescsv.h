@@ -1,0 +1,32 @@
+#pragma once
+
+#include "patient.h"
+
+#include <QVector>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+
+// Receives the CSV in large blocks; returns false when the bytes could not be written.
+using CsvSink = std::function<bool(const char *data, std::size_t size)>;
+
+inline constexpr char kScoresCsvHeader[] =
+    "id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,"
+    "difference_sd_offset,interquartile_range\n";
+
+// The verdict that the patients table shows, for example "B/W": convergence first, "B" when the
+// patient's value is below the centre's; variability second, "W" when it is at or above the centre's.
+// A comparison with NaN gives "W" for convergence and "B" for variability. Method numbers past 2
+// are judged by method 0.
+std::array<char, 3> verdictOf(const PatientScores &patient, const PatientScores &centre,
+                              quint64 convergenceMethod, quint64 varianceMethod);
+
+// Writes value so that it reads back to the same double: the shortest such decimal text, "nan" for
+// any NaN, "inf" and "-inf" for the infinities. Needs 32 bytes of room; returns the end of the text.
+char *formatCsvDouble(char *out, double value);
+
+// Writes the header and one line per patient (LF line ends, UTF-8), passing blocks to sink as they
+// fill. Returns false as soon as the sink fails.
+bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
+                    quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink);

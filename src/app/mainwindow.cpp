@@ -1,6 +1,605 @@
 #include "mainwindow.h"
 
-MainWindow::MainWindow()
+#include "analysisworkbook.h"
+#include "cconfig.h"
+#include "centres.h"
+#include "contextmenukeys.h"
+#include "graphsubwindow.h"
+#include "inputreader.h"
+#include "patientscore.h"
+#include "patientsmodel.h"
+#include "prompts.h"
+#include "resultsubwindow.h"
+#include "resultsworkbook.h"
+#include "settingsdialog.h"
+#include "svgexport.h"
+#include "variability.h"
+#include "workprogress.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// Share of an open that goes to reading the file; scoring takes the rest.
+constexpr int kReadingShare = 80;
+// Scoring checks for a cancel this often.
+constexpr int kScoringBatch = 4096;
+
+// The store keeps the method numbers within 0 to 2; anything else is taken as the last method,
+// as the labels name it.
+std::size_t methodIndex(quint64 method)
+{
+    return method < 2 ? static_cast<std::size_t>(method) : 2;
+}
+
+QString convergenceMethodName(quint64 method)
+{
+    switch (method) {
+    case 0:
+        return MainWindow::tr("Median difference");
+    case 1:
+        return MainWindow::tr("Linear least squares");
+    default:
+        return MainWindow::tr("C*e^(k*x)");
+    }
+}
+
+QString variabilityMethodName(quint64 method)
+{
+    switch (method) {
+    case 0:
+        return MainWindow::tr("Standard deviation");
+    case 1:
+        return MainWindow::tr("Difference standard deviation offset");
+    default:
+        return MainWindow::tr("Interquartile range");
+    }
+}
+
+QString centerMethodName(quint64 useMedian)
+{
+    return useMedian == 1 ? MainWindow::tr("Median") : MainWindow::tr("Average");
+}
+
+// The view does not delete the selection model that it replaces; the model's own goes with the
+// model, the empty model's would stay for good.
+void attachModel(QTableView *view, QAbstractItemModel *model)
+{
+    QItemSelectionModel *previous = view->selectionModel();
+    view->setModel(model);
+    if (previous)
+        previous->deleteLater();
+}
+
+// The verdicts and results of the window's centre in force, for a new graph.
+struct GraphCentres
+{
+    double convergenceMethod;
+    double variabilityMethod;
+    double convergenceCentre;
+    double variabilityCentre;
+};
+
+GraphCentres graphCentres(const PatientScores &medianCenter, const PatientScores &averageCenter)
+{
+    const CConfig *config = CConfig::instance();
+    const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
+    const std::size_t convergence = methodIndex(config->convergenceMethod());
+    const std::size_t variability = methodIndex(config->varianceMethod());
+    return {double(convergence), double(variability), centre.convergence[convergence],
+            centre.variability[variability]};
+}
+
+} // namespace
+
+MainWindow::MainWindow() : prompts(Prompts::installed())
 {
     setWindowTitle(tr("Glycated Hemoglobin"));
+
+    CConfig *config = CConfig::instance();
+    if (config->status() == -1) {
+        prompts->information(
+            this, tr("Wrong Config"),
+            tr("Config file doesn't exist or has invalid format. Default config will be created"));
+        config->writeDefaults();
+    }
+
+    createActions();
+    createWidgets();
 }
+
+MainWindow::~MainWindow()
+{
+    patientsView->setModel(nullptr);
+    resultsView->setModel(nullptr);
+    delete patientsModel;
+    delete scoresModel;
+}
+
+void MainWindow::createActions()
+{
+    const auto shortcut = [](const QString &text) {
+        return QKeySequence(text, QKeySequence::NativeText);
+    };
+
+    openAction = new QAction(tr("Open File"), this);
+    openAction->setShortcut(shortcut(tr("ctrl+o")));
+    openAction->setStatusTip(tr("Open xlsx file with data"));
+    connect(openAction, &QAction::triggered, this, &MainWindow::open);
+
+    saveAction = new QAction(tr("Save file"), this);
+    saveAction->setShortcut(shortcut(tr("ctrl+s")));
+    connect(saveAction, &QAction::triggered, this, &MainWindow::save);
+
+    exitAction = new QAction(tr("Exit"), this);
+    exitAction->setShortcut(shortcut(tr("ctrl+q")));
+    connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+
+    exportGraphAction = new QAction(tr("Export graph"), this);
+    exportGraphAction->setShortcuts(QKeySequence::Print);
+    exportGraphAction->setStatusTip(tr("Export currently selected graph to svg"));
+    connect(exportGraphAction, &QAction::triggered, this, &MainWindow::saveSvg);
+
+    settingsAction = new QAction(tr("Settings"), this);
+    settingsAction->setShortcut(shortcut(tr("ctrl+t")));
+    connect(settingsAction, &QAction::triggered, this, &MainWindow::editConfig);
+
+    saveAnalysisAction = new QAction(tr("Save data analysis"), this);
+    saveAnalysisAction->setShortcut(shortcut(tr("ctrl+d")));
+    connect(saveAnalysisAction, &QAction::triggered, this, &MainWindow::savePrepareAnova);
+
+    groupsGraphAction = new QAction(tr("Groups graph"), this);
+    groupsGraphAction->setShortcut(shortcut(tr("ctrl+l")));
+    connect(groupsGraphAction, &QAction::triggered, this, &MainWindow::split);
+
+    closeFileAction = new QAction(tr("Close file"), this);
+    closeFileAction->setShortcut(shortcut(tr("ctrl+h")));
+    connect(closeFileAction, &QAction::triggered, this, &MainWindow::closeFile);
+
+    fileMenu = menuBar()->addMenu(tr("File"));
+    fileMenu->addAction(openAction);
+    fileMenu->addAction(saveAction);
+    fileMenu->addAction(exportGraphAction);
+    fileMenu->addAction(settingsAction);
+    fileMenu->addAction(groupsGraphAction);
+    fileMenu->addAction(saveAnalysisAction);
+    fileMenu->addAction(closeFileAction);
+    fileMenu->addAction(exitAction);
+    closeFileAction->setEnabled(false);
+}
+
+void MainWindow::createWidgets()
+{
+    const CConfig *config = CConfig::instance();
+
+    auto *central = new QWidget;
+    auto *centralLayout = new QHBoxLayout(central);
+
+    auto *graphColumn = new QVBoxLayout;
+    mdiArea = new QMdiArea;
+    graphColumn->addWidget(mdiArea);
+
+    auto *bottom = new QWidget;
+    bottom->setMinimumHeight(200);
+    auto *bottomLayout = new QHBoxLayout(bottom);
+    resultsView = new QTableView;
+    bottomLayout->addWidget(resultsView);
+    auto *legend = new QVBoxLayout;
+    legend->setAlignment(Qt::AlignTop);
+    legend->addWidget(new QLabel(tr("Legend")));
+    legend->addWidget(new QLabel(tr("Better value color: Green")));
+    legend->addWidget(new QLabel(tr("Worse value color: Red")));
+    legend->addWidget(new QLabel(tr("Center value color: Blue")));
+    auto *axisNote = new QLabel(
+        tr("Additional info: In brackets is on which axis that specific method will be displayed."));
+    axisNote->setWordWrap(true);
+    legend->addWidget(axisNote);
+    bottomLayout->addLayout(legend);
+    graphColumn->addWidget(bottom);
+    centralLayout->addLayout(graphColumn);
+
+    auto *sidePanel = new QWidget;
+    sidePanel->setFixedWidth(275);
+    sidePanelLayout = new QVBoxLayout(sidePanel);
+
+    auto *information = new QVBoxLayout;
+    information->addWidget(new QLabel(tr("Information")));
+    information->addWidget(new QLabel(tr("Method Results: Convergence/Variability")));
+    information->addWidget(new QLabel(tr("Convergence: B - Better, W - Worse")));
+    information->addWidget(new QLabel(tr("Variability: B - Better, W - Worse ")));
+    const auto addValueRow = [information](const QString &caption, QLabel *value) {
+        auto *row = new QHBoxLayout;
+        row->setAlignment(Qt::AlignLeft);
+        row->addWidget(new QLabel(caption));
+        row->addWidget(value);
+        information->addLayout(row);
+    };
+    convergenceMethodLabel = new QLabel(convergenceMethodName(config->convergenceMethod()));
+    variabilityMethodLabel = new QLabel(variabilityMethodName(config->varianceMethod()));
+    centerMethodLabel = new QLabel(centerMethodName(config->useMedian()));
+    offsetLabel = new QLabel(QString::number(config->offsetCount()));
+    addValueRow(tr("Convergence:"), convergenceMethodLabel);
+    addValueRow(tr("Variability:"), variabilityMethodLabel);
+    addValueRow(tr("Center method:"), centerMethodLabel);
+    addValueRow(tr("Offset:"), offsetLabel);
+    sidePanelLayout->addLayout(information);
+
+    patientsView = new QTableView;
+    patientsView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    patientsView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    patientsView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(patientsView, &QWidget::customContextMenuRequested, this,
+            &MainWindow::customMenuRequested);
+    auto *menuKeys = new ContextMenuKeys(patientsView);
+    patientsView->installEventFilter(menuKeys);
+    connect(menuKeys, &ContextMenuKeys::requested, this,
+            &MainWindow::showContextMenuForCurrentRow);
+    sidePanelLayout->addWidget(patientsView);
+
+    auto *buttons = new QHBoxLayout;
+    showGraphButton = new QPushButton(tr("Show graph"));
+    showGraphButton->setEnabled(false);
+    connect(showGraphButton, &QPushButton::clicked, this, &MainWindow::selectItems);
+    resetSelectionButton = new QPushButton(tr("Reset selection"));
+    resetSelectionButton->setEnabled(false);
+    connect(resetSelectionButton, &QPushButton::clicked, this, &MainWindow::resetSelect);
+    buttons->addWidget(showGraphButton);
+    buttons->addWidget(resetSelectionButton);
+    sidePanelLayout->addLayout(buttons);
+
+    centralLayout->addWidget(sidePanel);
+    setCentralWidget(central);
+}
+
+void MainWindow::open()
+{
+    const QString fileName =
+        prompts->openFileName(this, tr("Open file"), tr("Xlsx document (*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+
+    // Everything is read and scored aside first: a file that fails, or a cancel, leaves the
+    // open workbook as it was.
+    QVector<PatientRecord> newRecords;
+    QVector<PatientScores> newScores;
+    PatientScores newMedian;
+    PatientScores newAverage;
+    QString message;
+    bool read = false;
+    bool cancelled = false;
+    {
+        WaitCursor waitCursor;
+        WorkProgress progress(this, prompts,
+                              tr("Reading %1").arg(QDir::toNativeSeparators(fileName)));
+        read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare));
+        if (read && newRecords.isEmpty()) {
+            read = false;
+            message = tr("%1 holds no patients. The workbook needs the patient IDs in column A "
+                         "from row 2 and their HbA1c values from column B on.")
+                          .arg(QDir::toNativeSeparators(fileName));
+        }
+        if (read) {
+            const quint64 offset = CConfig::instance()->offsetCount();
+            const int count = newRecords.size();
+            newScores.reserve(count);
+            const ProgressCallback scoring = progress.step(kReadingShare, 100);
+            for (int i = 0; i < count && read; ++i) {
+                if (i % kScoringBatch == 0 && !scoring(int(qint64(i) * 100 / count)))
+                    read = false;
+                else
+                    newScores.append(scorePatient(newRecords.at(i), offset));
+            }
+            if (read) {
+                computeCentres(newScores, &newMedian, &newAverage);
+                read = scoring(100);
+            }
+        }
+        cancelled = progress.cancelled();
+    }
+    if (!read) {
+        if (!cancelled)
+            prompts->information(this, tr("Open file"), message);
+        return;
+    }
+
+    records = std::move(newRecords);
+    scores = std::move(newScores);
+    medianCenter = newMedian;
+    averageCenter = newAverage;
+    medianCenter.id.clear();
+    averageCenter.id.clear();
+
+    CPatientsModel *oldPatientsModel = patientsModel;
+    CPatientScore *oldScoresModel = scoresModel;
+    patientsModel = new CPatientsModel(records, scores, averageCenter, medianCenter);
+    attachModel(patientsView, patientsModel);
+    showGraphButton->setEnabled(true);
+    resetSelectionButton->setEnabled(true);
+    scoresModel = new CPatientScore(averageCenter, scores, medianCenter);
+    attachModel(resultsView, scoresModel);
+    closeFileAction->setEnabled(true);
+    delete oldPatientsModel;
+    delete oldScoresModel;
+}
+
+void MainWindow::save()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to save"));
+        return;
+    }
+    saveWorkbook(tr("Save file"),
+                 [this](const QString &fileName, QString *error, const ProgressCallback &progress) {
+                     return writeResultsWorkbook(fileName, records, scores, error, progress);
+                 });
+}
+
+void MainWindow::saveSvg()
+{
+    QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
+    auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
+    auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
+    auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
+    if (!valueGraph || !resultGraph) {
+        prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
+        return;
+    }
+
+    const QString fileName = prompts->saveFileName(this, tr("Save SVG"), tr("SVG files (*.svg)"));
+    if (fileName.isEmpty())
+        return;
+
+    QString error;
+    bool written = false;
+    {
+        WaitCursor waitCursor;
+        written = writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph, valueGraph,
+                                 &error);
+    }
+    if (written)
+        prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
+    else
+        prompts->information(this, tr("Graphs export"),
+                             tr("The graph could not be exported to %1: %2")
+                                 .arg(QDir::toNativeSeparators(fileName), error));
+}
+
+void MainWindow::savePrepareAnova()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to save"));
+        return;
+    }
+    saveWorkbook(tr("Save analysis"),
+                 [this](const QString &fileName, QString *error, const ProgressCallback &progress) {
+                     return writeAnalysisWorkbook(fileName, records, scores, medianCenter, error,
+                                                  progress);
+                 });
+}
+
+void MainWindow::saveWorkbook(
+    const QString &caption,
+    const std::function<bool(const QString &, QString *, const ProgressCallback &)> &write)
+{
+    const QString fileName = prompts->saveFileName(this, caption, tr("Xlsx document (*.xlsx)"));
+    if (fileName.isEmpty())
+        return;
+
+    QString error;
+    bool written = false;
+    bool cancelled = false;
+    {
+        WaitCursor waitCursor;
+        WorkProgress progress(this, prompts,
+                              tr("Writing %1").arg(QDir::toNativeSeparators(fileName)));
+        written = write(fileName, &error, progress.step(0, 100));
+        cancelled = progress.cancelled();
+    }
+    if (!written && !cancelled)
+        prompts->information(this, caption,
+                             tr("The file %1 could not be saved: %2")
+                                 .arg(QDir::toNativeSeparators(fileName), error));
+}
+
+void MainWindow::split()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to visualize"));
+        return;
+    }
+
+    const GraphCentres centres = graphCentres(medianCenter, averageCenter);
+    auto *resultGraph =
+        new ResultSubWindow(scores, centres.variabilityMethod, centres.convergenceMethod,
+                            centres.variabilityCentre, centres.convergenceCentre);
+    auto *subWindow = new QMdiSubWindow;
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setMinimumSize(700, 400);
+    mdiArea->addSubWindow(subWindow);
+    subWindow->setWidget(resultGraph);
+    subWindow->show();
+}
+
+void MainWindow::editConfig()
+{
+    SettingsDialog dialog;
+    const int result = prompts->exec(&dialog);
+    const CConfig *config = CConfig::instance();
+    if (result != QDialog::Accepted)
+        return;
+
+    convergenceMethodLabel->setText(convergenceMethodName(config->convergenceMethod()));
+    if (config->varianceMethod() <= 2)
+        variabilityMethodLabel->setText(variabilityMethodName(config->varianceMethod()));
+    centerMethodLabel->setText(centerMethodName(config->useMedian()));
+    offsetLabel->setText(QString::number(config->offsetCount()));
+
+    if (!closeFileAction->isEnabled())
+        return;
+
+    {
+        WaitCursor waitCursor;
+        const quint64 offset = config->offsetCount();
+        for (int i = 0; i < records.size() && i < scores.size(); ++i)
+            scores[i].variability[1] = differenceStandardDeviation(records.at(i).values, offset);
+        computeCentres(scores, &medianCenter, &averageCenter);
+        medianCenter.id.clear();
+        averageCenter.id.clear();
+    }
+    scoresModel->setResults(scores, medianCenter, averageCenter);
+    patientsModel->setResults(scores, medianCenter, averageCenter);
+    scoresModel->refresh();
+    patientsModel->refresh();
+}
+
+void MainWindow::resetSelect()
+{
+    if (patientsModel)
+        patientsView->clearSelection();
+}
+
+QString MainWindow::defaultGraphName() const
+{
+    return tr("Graph ") + QString::number(mdiArea->subWindowList().size() + 1);
+}
+
+void MainWindow::selectItems()
+{
+    if (!patientsModel)
+        return;
+
+    const QModelIndexList rows = patientsView->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        prompts->information(this, tr("0 selected"),
+                             tr("Please select rows from table above to display as graph"));
+        return;
+    }
+
+    QString name = defaultGraphName();
+    if (!prompts->textLine(this, tr("Graph name"), tr("Name"), &name))
+        return;
+    if (name.isEmpty())
+        name = defaultGraphName();
+
+    QVector<PatientRecord> selectedRecords;
+    QVector<PatientScores> selectedScores;
+    selectedRecords.reserve(rows.size());
+    selectedScores.reserve(rows.size());
+    for (const QModelIndex &index : rows) {
+        const int row = index.row();
+        if (row < 0 || row >= records.size() || row >= scores.size())
+            continue;
+        selectedRecords.append(records.at(row));
+        selectedScores.append(scores.at(row));
+    }
+
+    auto *subWindow = new QMdiSubWindow;
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowTitle(name);
+    auto *valueGraph = new GraphSubWindow(name, selectedRecords);
+    const GraphCentres centres = graphCentres(medianCenter, averageCenter);
+    auto *resultGraph =
+        new ResultSubWindow(selectedScores, centres.variabilityMethod, centres.convergenceMethod,
+                            centres.variabilityCentre, centres.convergenceCentre);
+    auto *tabs = new QTabWidget;
+    tabs->addTab(valueGraph, tr("HbA1c value graph"));
+    tabs->addTab(resultGraph, tr("Patient result graph"));
+    mdiArea->addSubWindow(subWindow);
+    subWindow->setMinimumSize(715, 415);
+    subWindow->setWidget(tabs);
+    subWindow->show();
+
+    patientsView->clearSelection();
+}
+
+void MainWindow::closeFile()
+{
+    closeFileAction->setEnabled(false);
+    showGraphButton->setEnabled(false);
+    resetSelectionButton->setEnabled(false);
+
+    attachModel(patientsView, nullptr);
+    attachModel(resultsView, nullptr);
+    delete patientsModel;
+    patientsModel = nullptr;
+    delete scoresModel;
+    scoresModel = nullptr;
+
+    records.clear();
+    scores.clear();
+
+    mdiArea->closeAllSubWindows();
+}
+
+void MainWindow::customMenuRequested(QPoint pos)
+{
+    const QModelIndex index = patientsView->indexAt(pos);
+    if (!index.isValid() || index.row() >= records.size())
+        return;
+    contextRow = index.row();
+
+    auto *menu = new QMenu(this);
+    // A new menu is built for every request; each goes once it has closed.
+    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->addAction(tr("Select ideal kvadrant"));
+    menu->addSeparator();
+    const auto addMark = [this, menu](const QString &text, void (MainWindow::*slot)()) {
+        QAction *action = menu->addAction(text);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QAction *marks[] = {
+        addMark(tr("Kvadrant 1 (W/W)"), &MainWindow::setKvad1),
+        addMark(tr("Kvadrant 2 (B/W)"), &MainWindow::setKvad2),
+        addMark(tr("Kvadrant 3 (B/B)"), &MainWindow::setKvad3),
+        addMark(tr("Kvadrant 4 (W/B)"), &MainWindow::setKvad4),
+    };
+    menu->addSeparator();
+    QAction *noIdeal = addMark(tr("No ideal"), &MainWindow::setNoIdeal);
+
+    const qint32 mark = records.at(contextRow).idealKvadrant;
+    if (mark >= 1 && mark <= 4)
+        marks[mark - 1]->setChecked(true);
+    else if (mark == -1)
+        noIdeal->setChecked(true);
+
+    menu->popup(patientsView->viewport()->mapToGlobal(pos));
+}
+
+void MainWindow::showContextMenuForCurrentRow()
+{
+    const QModelIndex current = patientsView->currentIndex();
+    if (!current.isValid())
+        return;
+    patientsView->scrollTo(current);
+    customMenuRequested(patientsView->visualRect(current).center());
+}
+
+void MainWindow::markContextRow(qint32 kvadrant)
+{
+    if (contextRow >= 0 && contextRow < records.size())
+        records[contextRow].idealKvadrant = kvadrant;
+}
+
+void MainWindow::setKvad1() { markContextRow(1); }
+void MainWindow::setKvad2() { markContextRow(2); }
+void MainWindow::setKvad3() { markContextRow(3); }
+void MainWindow::setKvad4() { markContextRow(4); }
+void MainWindow::setNoIdeal() { markContextRow(-1); }

@@ -1,10 +1,85 @@
 #pragma once
 
+#include "patient.h"
+#include "progress.h"
+
 #include <QMainWindow>
 
+class CPatientScore;
+class CPatientsModel;
+class Prompts;
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QVBoxLayout;
+
+// The one top-level window. It owns the data of the open workbook and the two table models,
+// which read that data through references, so the data members never move while it lives.
+// Its parts are public so that the commands can be checked from outside, as for the dialogs.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     MainWindow();
+    ~MainWindow() override;
+
+public slots:
+    void open();
+    void save();
+    void saveSvg();
+    void savePrepareAnova();
+    void split();
+    void editConfig();
+    void resetSelect();
+    void selectItems();
+    void closeFile();
+    void customMenuRequested(QPoint pos);
+    void setKvad1();
+    void setKvad2();
+    void setKvad3();
+    void setKvad4();
+    void setNoIdeal();
+
+public:
+    qint32 contextRow = -1;
+    QVector<PatientRecord> records;
+    QVector<PatientScores> scores;
+    PatientScores medianCenter;
+    PatientScores averageCenter;
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *exportGraphAction = nullptr;
+    QAction *saveAnalysisAction = nullptr;
+    QAction *groupsGraphAction = nullptr;
+    QAction *settingsAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *closeFileAction = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMdiArea *mdiArea = nullptr;
+    QTableView *patientsView = nullptr;
+    QTableView *resultsView = nullptr;
+    QVBoxLayout *sidePanelLayout = nullptr;
+    QPushButton *showGraphButton = nullptr;
+    QPushButton *resetSelectionButton = nullptr;
+    CPatientsModel *patientsModel = nullptr;
+    CPatientScore *scoresModel = nullptr;
+    QLabel *convergenceMethodLabel = nullptr;
+    QLabel *variabilityMethodLabel = nullptr;
+    QLabel *centerMethodLabel = nullptr;
+    QLabel *offsetLabel = nullptr;
+
+private:
+    void createActions();
+    void createWidgets();
+    QString defaultGraphName() const;
+    void showContextMenuForCurrentRow();
+    void markContextRow(qint32 kvadrant);
+    void saveWorkbook(const QString &caption,
+                      const std::function<bool(const QString &, QString *,
+                                               const ProgressCallback &)> &write);
+
+    Prompts *prompts;
 };

@@ -98,7 +98,8 @@ SI_Error CConfig::writeDefaults()
     return save();
 }
 
-void CConfig::saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show)
+void CConfig::saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset,
+                         qint32 show)
 {
     m_document.SetValue("Method", "Convergence", std::to_string(convergence).c_str());
     m_document.SetValue("Method", "Variance", std::to_string(variance).c_str());

@@ -1,16 +1,151 @@
 #include "graphsubwindow.h"
 
-#include <QPainter>
+#include "graphgeometry.h"
 
-GraphSubWindow::GraphSubWindow(const QString &title, QVector<PatientRecord>)
+#include <QBrush>
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPen>
+
+#include <cmath>
+
+GraphSubWindow::GraphSubWindow(const QString &title, QVector<PatientRecord> records)
+    : records(std::move(records))
 {
     setWindowTitle(title);
+    setMinimumWidth(700);
+    setMinimumHeight(400);
+
+    for (const PatientRecord &record : qAsConst(this->records)) {
+        if (record.values.isEmpty())
+            continue;
+        for (double value : record.values) {
+            if (value > static_cast<double>(maxValue))
+                maxValue = ValueGraph::truncatedValue(value);
+            if (record.values.size() > maxCount)
+                maxCount = record.values.size();
+        }
+    }
 }
 
-void GraphSubWindow::drawGraph(QPainter *, double, double) {}
+void GraphSubWindow::drawGraph(QPainter *painter, double width, double height)
+{
+    // Whatever device this drawing is for, the members now belong to it and no longer to the
+    // widget's picture.
+    picture.invalidate();
+
+    axisY = height - 120.0;
+    axisRight = width - 25.0;
+
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    QFont measuringFont = painter->font();
+    measuringFont.setStyleHint(QFont::Serif, QFont::PreferAntialias);
+
+    const bool anyValue = maxCount >= 1.0;
+    // Values that all lie below 1 mmol/mol still get one band, so that they have a scale.
+    const quint64 bands = anyValue ? std::max<quint64>(ValueGraph::bandCount(maxValue), 1) : 0;
+    const quint64 stride = ValueGraph::gridStride(bands, height);
+    yStep = ValueGraph::valueStep(height, bands);
+    xStep = ValueGraph::indexStep(width, maxCount);
+
+    seriesPaths.clear();
+    seriesPaths.reserve(records.size());
+    for (const PatientRecord &record : qAsConst(records)) {
+        QPainterPath path;
+        bool started = false;
+        for (int j = 0; j < record.values.size(); ++j) {
+            const double value = record.values.at(j);
+            // A value without a number has no place on the axis; the line passes over it.
+            if (!std::isfinite(value))
+                continue;
+            const QPointF point = ValueGraph::seriesPoint(j, value, xStep, yStep, axisY);
+            if (started)
+                path.lineTo(point);
+            else
+                path.moveTo(point);
+            started = true;
+        }
+        seriesPaths.append(path);
+    }
+
+    drawAxes(painter, bands, stride);
+
+    const QBrush brush = painter->brush();
+    for (int k = 0; k < seriesPaths.size(); ++k) {
+        const QColor colour(graphColourName(k));
+        const QPainterPath &path = seriesPaths.at(k);
+        painter->setPen(QPen(colour, 2));
+        painter->drawPath(path);
+        // A lone measurement makes a line of no length, which nobody would see.
+        if (path.elementCount() == 1) {
+            painter->setBrush(colour);
+            painter->drawEllipse(QPointF(path.elementAt(0)), 2.0, 2.0);
+            painter->setBrush(brush);
+        }
+    }
+
+    painter->setPen(QPen(Qt::black, 1));
+    drawLabels(painter, width, bands, stride);
+    drawLegend(painter, width, measuringFont);
+}
+
+void GraphSubWindow::drawAxes(QPainter *painter, quint64 bands, quint64 stride)
+{
+    axisPath = QPainterPath();
+    axisPath.moveTo(50, axisY);
+    axisPath.lineTo(axisRight, axisY);
+    axisPath.moveTo(60, axisY + 10);
+    axisPath.lineTo(60, 15);
+    for (quint64 g = stride; g <= bands; g += stride) {
+        const double y = axisY - yStep * 10.0 * static_cast<double>(g);
+        axisPath.moveTo(50, y);
+        axisPath.lineTo(axisRight, y);
+    }
+    for (int j = 1; j < maxCount; ++j) {
+        const double x = 60.0 + j * xStep;
+        axisPath.moveTo(x, axisY);
+        axisPath.lineTo(x, axisY + 10);
+    }
+    painter->drawPath(axisPath);
+}
+
+void GraphSubWindow::drawLabels(QPainter *painter, double width, quint64 bands, quint64 stride)
+{
+    const int firstLast = records.isEmpty() ? -1 : records.first().values.size() - 1;
+    for (int k = 0; k < maxCount; ++k) {
+        painter->drawText(textCoord(k * xStep + 57), textCoord(axisY + 21), QString::number(k + 1));
+        if (k == firstLast)
+            painter->drawText(textCoord(width - 25), textCoord(axisY + 10), QStringLiteral("x"));
+    }
+    for (quint64 t = stride; t <= bands; t += stride) {
+        const double y = axisY - yStep * 10.0 * static_cast<double>(t);
+        painter->drawText(35, textCoord(y + 12), QString::number(10 * t));
+        if (t + stride > bands)
+            painter->drawText(10, 25, QStringLiteral("mmol/mol"));
+    }
+}
+
+void GraphSubWindow::drawLegend(QPainter *painter, double width, const QFont &measuringFont)
+{
+    const QFontMetrics metrics(measuringFont, painter->device());
+    double u = 20.0;
+    double v = axisY + 30.0;
+    for (int m = 0; m < records.size(); ++m) {
+        const QString &id = records.at(m).id;
+        const int w = metrics.horizontalAdvance(id);
+        if (u + 25 + w + 15 >= width) {
+            u = 20.0;
+            v += 30.0;
+        }
+        painter->fillRect(QRectF(u, v, 20, 20), QColor(graphColourName(m)));
+        painter->drawText(textCoord(u + 25), textCoord(v + 15), id);
+        u += 25 + w + 15;
+    }
+}
 
 void GraphSubWindow::paintEvent(QPaintEvent *)
 {
-    QPainter painter(this);
-    drawGraph(&painter, width(), height());
+    picture.paint(this, [this](QPainter *painter, double w, double h) { drawGraph(painter, w, h); });
 }

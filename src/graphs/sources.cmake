@@ -1,4 +1,6 @@
 add_library(hba1c_graphs STATIC
+  graphs/graphgeometry.cpp graphs/graphgeometry.h
+  graphs/graphpicture.cpp graphs/graphpicture.h
   graphs/graphsubwindow.cpp graphs/graphsubwindow.h
   graphs/resultsubwindow.cpp graphs/resultsubwindow.h
   graphs/svgexport.cpp graphs/svgexport.h)

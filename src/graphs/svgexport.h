@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QRect>
+#include <QRectF>
+#include <QSize>
 #include <QString>
 
 class GraphSubWindow;
@@ -11,3 +14,18 @@ class ResultSubWindow;
 // file; on failure returns false and sets error to the reason. Both widgets are repainted afterwards.
 bool writeGraphsSvg(const QString &fileName, const QString &title, ResultSubWindow *result,
                     GraphSubWindow *values, QString *error = nullptr);
+
+// The A4 page as the printer support reports it in points: the paper's size, and the printable
+// area inside the default margins, rounded (the SVG's view box) and exact (the drawing area).
+struct SvgPageGeometry
+{
+    QSize paperSize;
+    QRect viewBox;
+    QRectF paper;
+    QRectF page;
+};
+SvgPageGeometry svgPageGeometry();
+
+// title as XML character data: markup characters escaped and characters that XML cannot hold
+// at all dropped, because the SVG generator writes its title as it stands.
+QString svgTitleText(const QString &title);

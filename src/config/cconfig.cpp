@@ -1,5 +1,6 @@
 #include "cconfig.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -58,7 +59,10 @@ CConfig *CConfig::instance()
 
 CConfig::CConfig()
 {
-    if (m_document.LoadFile(kFileName) < 0) {
+    // SimpleIni sizes its buffer from the end position of the stream, which for a folder is
+    // LONG_MAX: anything but a file counts as unreadable before it gets that far.
+    const QFileInfo info(QString::fromLatin1(kFileName));
+    if ((info.exists() && !info.isFile()) || m_document.LoadFile(kFileName) < 0) {
         m_status = -1;
         return;
     }

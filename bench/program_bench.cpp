@@ -1,0 +1,188 @@
+// The program's own path under the offscreen platform, measured inside one process.
+//
+// Usage: hba1c-bench-program open IN.xlsx
+//        hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]
+//
+// open:  reads the workbook and scores it as opening a file in the main window does (readPatients,
+//        scorePatient, computeCentres), creates both table models, attaches them to two table views
+//        in a shown window and renders it, so both tables have asked their models for what they
+//        show. Prints the milliseconds of each step.
+// graph: after the same reading and scoring (not counted), creates the groups graph of all
+//        patients (ResultSubWindow) at a fixed size, shows it and times its first paint, then K
+//        repaints, in milliseconds.
+//
+// Lines are "key value", for bench/run to read. Run in a scratch folder: the settings store reads
+// config.ini from the working directory and writes the defaults there when it has none.
+
+#include "cconfig.h"
+#include "centres.h"
+#include "inputreader.h"
+#include "patientscore.h"
+#include "patientsmodel.h"
+#include "resultsubwindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QPixmap>
+#include <QTableView>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Opened
+{
+    QVector<PatientRecord> records;
+    QVector<PatientScores> scores;
+    PatientScores medianCenter;
+    PatientScores averageCenter;
+};
+
+double millisecondsSince(QElapsedTimer &timer)
+{
+    const double ms = timer.nsecsElapsed() / 1e6;
+    timer.restart();
+    return ms;
+}
+
+bool openAndScore(const QString &fileName, Opened *data, bool report)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QString message;
+    if (!readPatients(fileName, &data->records, &message)) {
+        std::fprintf(stderr, "hba1c-bench-program: %s\n", qPrintable(message));
+        return false;
+    }
+    const double read = millisecondsSince(timer);
+    const quint64 offset = CConfig::instance()->offsetCount();
+    data->scores.clear();
+    data->scores.reserve(data->records.size());
+    for (const PatientRecord &record : qAsConst(data->records))
+        data->scores.append(scorePatient(record, offset));
+    const double score = millisecondsSince(timer);
+    computeCentres(data->scores, &data->medianCenter, &data->averageCenter);
+    const double centres = millisecondsSince(timer);
+    if (report) {
+        std::printf("patients %d\nread_ms %.3f\nscore_ms %.3f\ncentres_ms %.3f\n", data->records.size(), read, score,
+                    centres);
+    }
+    return true;
+}
+
+int runOpen(const QString &fileName)
+{
+    QElapsedTimer total;
+    total.start();
+    Opened data;
+    if (!openAndScore(fileName, &data, true))
+        return 1;
+
+    QElapsedTimer timer;
+    timer.start();
+    CPatientsModel patientsModel(data.records, data.scores, data.averageCenter, data.medianCenter);
+    CPatientScore scoresModel(data.averageCenter, data.scores, data.medianCenter);
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *patientsView = new QTableView;
+    auto *resultsView = new QTableView;
+    layout->addWidget(patientsView);
+    layout->addWidget(resultsView, 1);
+    patientsView->setModel(&patientsModel);
+    resultsView->setModel(&scoresModel);
+    window.resize(1200, 800);
+    window.show();
+    QApplication::processEvents();
+    // Rendering paints both views and their headers now, whatever the platform did on show.
+    const QPixmap shot = window.grab();
+    const double tables = millisecondsSince(timer);
+    std::printf("tables_ms %.3f\nrows %d\ncolumns %d\nopen_total_ms %.3f\n", tables, patientsModel.rowCount(),
+                scoresModel.columnCount(), total.nsecsElapsed() / 1e6);
+    return shot.isNull() ? 1 : 0;
+}
+
+int runGraph(const QString &fileName, int width, int height, int repaints)
+{
+    Opened data;
+    if (!openAndScore(fileName, &data, false))
+        return 1;
+    CConfig *config = CConfig::instance();
+    const quint64 x = config->convergenceMethod();
+    const quint64 y = config->varianceMethod();
+    const PatientScores &centre = centreInForce(data.medianCenter, data.averageCenter);
+
+    QElapsedTimer timer;
+    timer.start();
+    ResultSubWindow graph(data.scores, double(y), double(x), centre.variability.at(std::size_t(std::min<quint64>(y, 2))),
+                          centre.convergence.at(std::size_t(std::min<quint64>(x, 2))));
+    const double build = millisecondsSince(timer);
+    graph.setFixedSize(width, height);
+    graph.show();
+    timer.restart();
+    graph.repaint();
+    const double first = millisecondsSince(timer);
+    QApplication::processEvents();
+
+    std::vector<double> times;
+    for (int i = 0; i < repaints; ++i) {
+        timer.restart();
+        graph.repaint();
+        times.push_back(millisecondsSince(timer));
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0.0 : times[times.size() / 2];
+    const double worst = times.empty() ? 0.0 : times.back();
+    std::printf("patients %d\ngraph_build_ms %.3f\nfirst_paint_ms %.3f\nrepaint_median_ms %.3f\nrepaint_max_ms %.3f\n",
+                data.scores.size(), build, first, median, worst);
+    return 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: hba1c-bench-program open IN.xlsx\n"
+                         "       hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    CConfig *config = CConfig::instance();
+    if (config->status() == -1)
+        config->writeDefaults();
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() < 3)
+        return usage();
+    const QString mode = arguments.at(1);
+    const QString fileName = arguments.at(2);
+    if (mode == QLatin1String("open"))
+        return runOpen(fileName);
+    if (mode != QLatin1String("graph"))
+        return usage();
+    int width = 1000;
+    int height = 700;
+    int repaints = 9;
+    QStringList rest = arguments.mid(3);
+    const int flag = rest.indexOf(QStringLiteral("--repaints"));
+    if (flag >= 0) {
+        if (flag + 1 >= rest.size())
+            return usage();
+        repaints = std::max(1, rest.at(flag + 1).toInt());
+        rest.erase(rest.begin() + flag, rest.begin() + flag + 2);
+    }
+    if (rest.size() == 2) {
+        width = std::max(100, rest.at(0).toInt());
+        height = std::max(100, rest.at(1).toInt());
+    } else if (!rest.isEmpty()) {
+        return usage();
+    }
+    return runGraph(fileName, width, height, repaints);
+}

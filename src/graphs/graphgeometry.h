@@ -14,6 +14,11 @@
 // the cast undefined, so they are clamped into int (NaN becomes 0).
 int textCoord(double coordinate);
 
+// text without the characters that no XML document can hold (control characters other than tab,
+// line feed and carriage return; U+FFFE, U+FFFF; unpaired surrogates). An ID or name holding one
+// would make an exported SVG unreadable, and on screen they show as nothing anyway.
+QString xmlSafeText(const QString &text);
+
 // The 63 colour names shared by all value graphs, built on first use.
 const QStringList &graphPalette();
 // Colour name of the patient at position index of a value graph; the palette wraps after 63.

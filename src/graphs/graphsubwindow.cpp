@@ -133,7 +133,7 @@ void GraphSubWindow::drawLegend(QPainter *painter, double width, const QFont &me
     double u = 20.0;
     double v = axisY + 30.0;
     for (int m = 0; m < records.size(); ++m) {
-        const QString &id = records.at(m).id;
+        const QString id = xmlSafeText(records.at(m).id);
         const int w = metrics.horizontalAdvance(id);
         if (u + 25 + w + 15 >= width) {
             u = 20.0;

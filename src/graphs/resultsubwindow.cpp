@@ -163,7 +163,8 @@ void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
                 continue;
             const QPointF point = points.at(i);
             painter->drawEllipse(point, 2.0, 2.0);
-            painter->drawText(textCoord(point.x() + 4), textCoord(point.y() + 4), scores.at(i).id);
+            painter->drawText(textCoord(point.x() + 4), textCoord(point.y() + 4),
+                              xmlSafeText(scores.at(i).id));
         }
         painter->setBrush(brush);
     } else {

@@ -1,5 +1,6 @@
 #include "svgexport.h"
 
+#include "graphgeometry.h"
 #include "graphsubwindow.h"
 #include "resultsubwindow.h"
 
@@ -19,14 +20,6 @@ bool fail(QString *error, const QString &reason)
     return false;
 }
 
-// The characters XML 1.0 allows in a document; a title with any other would make the file
-// unreadable.
-bool isXmlCharacter(uint code)
-{
-    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF)
-        || (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
-}
-
 } // namespace
 
 SvgPageGeometry svgPageGeometry()
@@ -43,14 +36,7 @@ SvgPageGeometry svgPageGeometry()
 
 QString svgTitleText(const QString &title)
 {
-    QString kept;
-    kept.reserve(title.size());
-    const QVector<uint> codes = title.toUcs4();
-    for (uint code : codes) {
-        if (isXmlCharacter(code))
-            kept.append(QString::fromUcs4(&code, 1));
-    }
-    return kept.toHtmlEscaped();
+    return xmlSafeText(title).toHtmlEscaped();
 }
 
 bool writeGraphsSvg(const QString &fileName, const QString &title, ResultSubWindow *result,

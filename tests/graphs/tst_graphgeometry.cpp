@@ -17,6 +17,8 @@ class TestGraphGeometry : public QObject
 private slots:
     void textCoordinates_data();
     void textCoordinates();
+    void xmlSafeText_data();
+    void xmlSafeText();
     void palette();
     void truncatedValue_data();
     void truncatedValue();
@@ -52,6 +54,33 @@ void TestGraphGeometry::textCoordinates()
     QFETCH(double, coordinate);
     QFETCH(int, expected);
     QCOMPARE(textCoord(coordinate), expected);
+}
+
+void TestGraphGeometry::xmlSafeText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QStringLiteral("P-0042") << QStringLiteral("P-0042");
+    QTest::newRow("markup stays, the writer escapes it") << QStringLiteral("<a&b>")
+                                                         << QStringLiteral("<a&b>");
+    QTest::newRow("tab and line feed stay") << QStringLiteral("a\tb\nc") << QStringLiteral("a\tb\nc");
+    QTest::newRow("control characters go")
+        << QStringLiteral("A") + QChar(1) + QStringLiteral("b") + QChar(0x1F) << QStringLiteral("Ab");
+    QTest::newRow("non-characters go") << QStringLiteral("x") + QChar(0xFFFE) + QChar(0xFFFF)
+                                       << QStringLiteral("x");
+    QTest::newRow("paired surrogates stay") << QString::fromUtf8("\xF0\x9F\x98\x80 ok")
+                                            << QString::fromUtf8("\xF0\x9F\x98\x80 ok");
+    QTest::newRow("unpaired surrogates go")
+        << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00)
+        << QStringLiteral("ab");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestGraphGeometry::xmlSafeText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QCOMPARE(::xmlSafeText(text), expected);
 }
 
 void TestGraphGeometry::palette()

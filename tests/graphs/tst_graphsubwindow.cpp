@@ -286,6 +286,9 @@ void TestGraphSubWindow::degenerateData_data()
     QTest::newRow("largest double")
         << QVector<PatientRecord>{patient("A", {std::numeric_limits<double>::max(), 50})}
         << 700.0 << 400.0;
+    QTest::newRow("ID with a control character")
+        << QVector<PatientRecord>{patient(QStringLiteral("A") + QChar(1) + QStringLiteral("b"), {50})}
+        << 700.0 << 400.0;
     QTest::newRow("drawing smaller than the margins")
         << QVector<PatientRecord>{patient("A", {50, 60})} << 40.0 << 100.0;
 }

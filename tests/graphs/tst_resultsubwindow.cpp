@@ -212,6 +212,9 @@ void TestResultSubWindow::degenerateData_data()
         << Setup{{patient("A", 1, 1)}, kNaN, 0, 1, 1} << noPatientNote << 0;
     QTest::newRow("single patient on its own centre")
         << Setup{{patient("A", 3, 4)}, 0, 0, 4, 3} << QString() << 1;
+    QTest::newRow("ID with a control character")
+        << Setup{{patient(QStringLiteral("A") + QChar(7), 3, 4), patient("B", 4, 5)}, 0, 0, 4, 3}
+        << QString() << 2;
     QTest::newRow("extremes at both ends of the doubles")
         << Setup{{patient("A", -kMax, -kMax), patient("B", kMax, kMax)}, 0, 0, 0, 0} << QString()
         << 2;

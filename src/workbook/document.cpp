@@ -1,16 +1,437 @@
 #include "document.h"
 
+#include "cellstore.h"
+#include "sheetparser.h"
+#include "zipentry.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <vector>
+
 namespace xlsx {
+
+using namespace detail;
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
+
+struct Relationship
+{
+    QString id;
+    QString type;
+    QString target;
+    bool external = false;
+};
+
+// The last segment of a relationship type names it in both the transitional and the Strict form.
+bool hasType(const Relationship &relationship, const QString &name)
+{
+    return relationship.type.endsWith(QLatin1Char('/') + name);
+}
+
+class RelationshipsHandler final : public XmlHandler
+{
+public:
+    std::vector<Relationship> relationships;
+
+    bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *attributes, int count) override
+    {
+        ++depth_;
+        if (depth_ == 1) {
+            if (ns != XmlNamespace::PackageRelationships || name != "Relationships") {
+                error = tr("It is not a relationships part.");
+                return false;
+            }
+        } else if (depth_ == 2 && ns == XmlNamespace::PackageRelationships && name == "Relationship") {
+            Relationship relationship;
+            for (int i = 0; i < count; ++i) {
+                if (attributes[i].ns != XmlNamespace::None)
+                    continue;
+                if (attributes[i].name == "Id")
+                    relationship.id = toQString(attributes[i].value);
+                else if (attributes[i].name == "Type")
+                    relationship.type = toQString(attributes[i].value);
+                else if (attributes[i].name == "Target")
+                    relationship.target = toQString(attributes[i].value);
+                else if (attributes[i].name == "TargetMode")
+                    relationship.external = attributes[i].value == "External";
+            }
+            relationships.push_back(relationship);
+        }
+        return true;
+    }
+    bool endElement() override
+    {
+        --depth_;
+        return true;
+    }
+    bool characters(std::string_view) override { return true; }
+
+private:
+    int depth_ = 0;
+};
+
+struct SheetEntry
+{
+    QString name;
+    QString relationshipId;
+};
+
+class WorkbookHandler final : public XmlHandler
+{
+public:
+    std::vector<SheetEntry> sheets;
+    quint64 activeTab = 0;
+    bool notAWorkbook = false;
+
+    bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *attributes, int count) override
+    {
+        ++depth_;
+        const bool main = ns == XmlNamespace::Spreadsheet;
+        if (depth_ == 1) {
+            if (!main || name != "workbook") {
+                notAWorkbook = true;
+                error = tr("It is not a workbook.");
+                return false;
+            }
+        } else if (depth_ == 2) {
+            inBookViews_ = main && name == "bookViews";
+            inSheets_ = main && name == "sheets";
+        } else if (depth_ == 3 && inBookViews_ && main && name == "workbookView" && !seenView_) {
+            seenView_ = true;
+            for (int i = 0; i < count; ++i) {
+                if (attributes[i].ns == XmlNamespace::None && attributes[i].name == "activeTab")
+                    activeTab = parseTab(attributes[i].value);
+            }
+        } else if (depth_ == 3 && inSheets_ && main && name == "sheet") {
+            SheetEntry sheet;
+            for (int i = 0; i < count; ++i) {
+                if (attributes[i].ns == XmlNamespace::None && attributes[i].name == "name")
+                    sheet.name = toQString(attributes[i].value);
+                else if (attributes[i].ns == XmlNamespace::OfficeRelationships && attributes[i].name == "id")
+                    sheet.relationshipId = toQString(attributes[i].value);
+            }
+            sheets.push_back(sheet);
+        }
+        return true;
+    }
+    bool endElement() override
+    {
+        if (--depth_ == 1)
+            inBookViews_ = inSheets_ = false;
+        return true;
+    }
+    bool characters(std::string_view) override { return true; }
+
+private:
+    static quint64 parseTab(std::string_view text)
+    {
+        quint64 value = 0;
+        for (char c : text) {
+            if (c < '0' || c > '9' || value > 1000000)
+                return 0;
+            value = value * 10 + quint64(c - '0');
+        }
+        return value;
+    }
+
+    int depth_ = 0;
+    bool inBookViews_ = false;
+    bool inSheets_ = false;
+    bool seenView_ = false;
+};
+
+// A relationship target as a zip entry name: relative to the folder of the part that holds the
+// relationship, or absolute from the package root when it starts with a slash.
+QString resolveTarget(const QString &sourcePart, const QString &target)
+{
+    QString path = QUrl::fromPercentEncoding(target.toUtf8());
+    if (path.startsWith(QLatin1Char('/'))) {
+        path.remove(0, 1);
+    } else {
+        const int slash = sourcePart.lastIndexOf(QLatin1Char('/'));
+        path.prepend(sourcePart.left(slash + 1));
+    }
+    QStringList segments;
+    for (const QString &segment : path.split(QLatin1Char('/'))) {
+        if (segment.isEmpty() || segment == QLatin1String("."))
+            continue;
+        if (segment == QLatin1String("..")) {
+            if (!segments.isEmpty())
+                segments.removeLast();
+            continue;
+        }
+        segments.append(segment);
+    }
+    return segments.join(QLatin1Char('/'));
+}
+
+QString relationshipsPartOf(const QString &part)
+{
+    const int slash = part.lastIndexOf(QLatin1Char('/'));
+    return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) + QStringLiteral(".rels");
+}
+
+bool looksLikeText(const QByteArray &head)
+{
+    for (char c : head) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 struct Document::Private
 {
     QString error;
+    QString sheetName;
+    bool loaded = false;
+    bool cancelled = false;
+    ZipArchive archive;
+    ZipLimits limits;
+    StringPool strings;
+    CellStore cells;
+
+    bool load(const QString &fileName, const ProgressCallback &progress);
+    bool checkSignature(const QString &fileName);
+    QString notAWorkbookMessage() const;
+    qint64 findPart(const QString &name) const { return archive.find(name.toStdString()); }
+    bool parsePart(const QString &name, XmlHandler &handler, QString *error) const;
 };
 
-Document::Document(const QString &) : d(new Private) { d->error = QStringLiteral("not implemented"); }
+bool Document::Private::checkSignature(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (!info.exists()) {
+        error = tr("The file does not exist.");
+        return false;
+    }
+    if (info.isDir()) {
+        error = tr("It is a folder, not a file.");
+        return false;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = tr("The file cannot be opened (%1).").arg(file.errorString());
+        return false;
+    }
+    const QByteArray head = file.read(512);
+    if (head.isEmpty()) {
+        error = file.size() == 0 ? tr("The file is empty (0 bytes).")
+                                 : tr("The file cannot be read (%1).").arg(file.errorString());
+        return false;
+    }
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
+        error = tr("It is an old binary Excel workbook (.xls) or a password-protected workbook, which this program "
+                   "cannot read. Open it in your spreadsheet program, remove any password and save it as an Excel "
+                   "workbook (.xlsx).");
+        return false;
+    }
+    if (!head.startsWith("PK")) {
+        error = looksLikeText(head)
+            ? tr("It is a text file (for example CSV), not an Excel workbook. Open it in your spreadsheet program "
+                 "and save it as an Excel workbook (.xlsx).")
+            : tr("It is not an Excel workbook (.xlsx): the file is not a zip archive.");
+        return false;
+    }
+    return true;
+}
+
+QString Document::Private::notAWorkbookMessage() const
+{
+    const qint64 mimetype = findPart(QStringLiteral("mimetype"));
+    if (mimetype >= 0 || findPart(QStringLiteral("content.xml")) >= 0) {
+        return tr("It is an OpenDocument file (for example .ods), not an Excel workbook. Open it in your spreadsheet "
+                  "program and save it as an Excel workbook (.xlsx).");
+    }
+    return tr("It is a zip archive but holds no Excel workbook. Save the data from your spreadsheet program as an "
+              "Excel workbook (.xlsx).");
+}
+
+bool Document::Private::parsePart(const QString &name, XmlHandler &handler, QString *partError) const
+{
+    const qint64 index = findPart(name);
+    QString why;
+    std::unique_ptr<ByteSource> source = archive.openEntry(index, limits, {}, &why);
+    if (source && parseXmlExpat(*source, handler, &why))
+        return true;
+    *partError = tr("Its part %1 cannot be read. %2").arg(name, why);
+    return false;
+}
+
+bool Document::Private::load(const QString &fileName, const ProgressCallback &progress)
+{
+    if (!checkSignature(fileName) || !archive.open(fileName, &error))
+        return false;
+
+    QString workbookPart;
+    if (findPart(QStringLiteral("_rels/.rels")) >= 0) {
+        RelationshipsHandler rootRelationships;
+        if (!parsePart(QStringLiteral("_rels/.rels"), rootRelationships, &error))
+            return false;
+        for (const Relationship &relationship : rootRelationships.relationships) {
+            if (!relationship.external && hasType(relationship, QStringLiteral("officeDocument"))) {
+                workbookPart = resolveTarget(QString(), relationship.target);
+                break;
+            }
+        }
+    }
+    if (workbookPart.isEmpty() || findPart(workbookPart) < 0) {
+        // Some writers leave out the package relationships; the workbook then sits at its usual place.
+        workbookPart = QStringLiteral("xl/workbook.xml");
+        if (findPart(workbookPart) < 0) {
+            error = notAWorkbookMessage();
+            return false;
+        }
+    }
+
+    WorkbookHandler workbook;
+    if (!parsePart(workbookPart, workbook, &error)) {
+        if (workbook.notAWorkbook)
+            error = notAWorkbookMessage();
+        return false;
+    }
+    if (workbook.sheets.empty()) {
+        error = tr("The workbook has no sheets.");
+        return false;
+    }
+
+    const QString relationshipsPart = relationshipsPartOf(workbookPart);
+    if (findPart(relationshipsPart) < 0) {
+        error = tr("The file is damaged: the list of the workbook's sheets (%1) is missing.").arg(relationshipsPart);
+        return false;
+    }
+    RelationshipsHandler workbookRelationships;
+    if (!parsePart(relationshipsPart, workbookRelationships, &error))
+        return false;
+    auto relationshipById = [&](const QString &id) -> const Relationship * {
+        for (const Relationship &relationship : workbookRelationships.relationships) {
+            if (relationship.id == id && !relationship.external)
+                return &relationship;
+        }
+        return nullptr;
+    };
+
+    // The active tab counts every sheet, chart sheets too; the current worksheet is the active
+    // one when that is a worksheet, else the first worksheet.
+    const SheetEntry *chosen = nullptr;
+    QString sheetPart;
+    auto worksheetPart = [&](const SheetEntry &sheet) {
+        const Relationship *relationship = relationshipById(sheet.relationshipId);
+        return relationship && hasType(*relationship, QStringLiteral("worksheet"))
+            ? resolveTarget(workbookPart, relationship->target)
+            : QString();
+    };
+    if (workbook.activeTab < workbook.sheets.size()) {
+        const SheetEntry &active = workbook.sheets[size_t(workbook.activeTab)];
+        sheetPart = worksheetPart(active);
+        if (!sheetPart.isEmpty())
+            chosen = &active;
+    }
+    for (size_t i = 0; !chosen && i < workbook.sheets.size(); ++i) {
+        sheetPart = worksheetPart(workbook.sheets[i]);
+        if (!sheetPart.isEmpty())
+            chosen = &workbook.sheets[i];
+    }
+    if (!chosen) {
+        error = tr("The workbook has no worksheet, only other kinds of sheets.");
+        return false;
+    }
+    sheetName = chosen->name;
+
+    for (const Relationship &relationship : workbookRelationships.relationships) {
+        if (relationship.external || !hasType(relationship, QStringLiteral("sharedStrings")))
+            continue;
+        const QString stringsPart = resolveTarget(workbookPart, relationship.target);
+        const qint64 index = findPart(stringsPart);
+        if (index < 0) {
+            error = tr("The file is damaged: its shared texts (%1) are missing.").arg(stringsPart);
+            return false;
+        }
+        QString why;
+        std::unique_ptr<ByteSource> source = archive.openEntry(index, limits, {}, &why);
+        if (!source || !parseSharedStringsXml(*source, &strings, &why)) {
+            error = tr("Its part %1 cannot be read. %2").arg(stringsPart, why);
+            return false;
+        }
+        break;
+    }
+
+    const qint64 sheetIndex = findPart(sheetPart);
+    if (sheetIndex < 0) {
+        error = tr("The file is damaged: the sheet “%1” (%2) is missing.").arg(sheetName, sheetPart);
+        return false;
+    }
+    int lastPercent = -1;
+    const InflateProgress inflateProgress = [&](quint64 done, quint64 total) {
+        if (!progress || total == 0)
+            return true;
+        const int percent = int(std::min<quint64>(100, done * 100 / total));
+        if (percent == lastPercent)
+            return true;
+        lastPercent = percent;
+        if (!progress(percent)) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    };
+    const SourceOpener open = [&](QString *why) {
+        lastPercent = -1;
+        return archive.openEntry(sheetIndex, limits, inflateProgress, why);
+    };
+    QString why;
+    if (!parseSheetXml(open, &strings, &cells, &why)) {
+        error = cancelled ? tr("Reading was cancelled.")
+                          : tr("The sheet “%1” (%2) cannot be read. %3").arg(sheetName, sheetPart, why);
+        return false;
+    }
+    return true;
+}
+
+Document::Document(const QString &fileName) : Document(fileName, ProgressCallback()) {}
+
+Document::Document(const QString &fileName, const ProgressCallback &progress) : d(new Private)
+{
+    d->loaded = d->load(fileName, progress);
+    d->archive.close();
+    if (!d->loaded) {
+        d->strings.clear();
+        d->cells = CellStore();
+    }
+}
+
 Document::~Document() = default;
-bool Document::isLoaded() const { return false; }
+
+bool Document::isLoaded() const { return d->loaded; }
+
 QString Document::errorString() const { return d->error; }
-QVariant Document::read(int, int) const { return QVariant(); }
+
+bool Document::wasCancelled() const { return d->cancelled; }
+
+QString Document::sheetName() const { return d->sheetName; }
+
+QVariant Document::read(int row, int column) const
+{
+    if (!d->loaded)
+        return QVariant();
+    const quint64 *value = d->cells.find(row, column);
+    if (!value)
+        return QVariant();
+    if (cell::isString(*value))
+        return d->strings.at(cell::stringIndex(*value));
+    if (cell::isBoolean(*value))
+        return cell::boolean(*value) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    return cell::number(*value);
+}
 
 } // namespace xlsx

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progress.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -13,16 +15,25 @@ class Document
 {
 public:
     explicit Document(const QString &fileName);
+    // progress hears how much of the sheet has been read (0 to 100); false cancels the load.
+    Document(const QString &fileName, const ProgressCallback &progress);
     ~Document();
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
-    // False when the file could not be read as a workbook; errorString() then says why.
+    // False when the file could not be read as a workbook; errorString() then says why, in
+    // sentences for the user that do not name the file.
     bool isLoaded() const;
     QString errorString() const;
+    // True when loading stopped because the progress callback asked it to.
+    bool wasCancelled() const;
+    // The name of the current worksheet, as its tab shows it.
+    QString sheetName() const;
 
     // An empty cell gives an invalid QVariant (empty text, number 0); a numeric cell its double;
-    // a text cell its QString.
+    // a text cell (shared, inline or a formula's text result) its QString. Booleans read as the
+    // texts "TRUE" and "FALSE" and error cells as their code ("#DIV/0!"), the way the sheet shows
+    // them, so that neither passes for a number. A formula cell reads as its cached result.
     QVariant read(int row, int column) const;
 
 private:

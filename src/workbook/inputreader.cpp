@@ -1,12 +1,94 @@
 #include "inputreader.h"
 
-qint32 countPatients(const xlsx::Document &) { return 0; }
-QVector<double> readPatientValues(const xlsx::Document &, qint32) { return {}; }
-QString readPatientId(const xlsx::Document &, qint32) { return {}; }
+#include <QCoreApplication>
+#include <QFileInfo>
 
-bool readPatients(const QString &, QVector<PatientRecord> *, QString *message, const ProgressCallback &)
+#include <cmath>
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
+
+QString layoutHint()
 {
-    if (message)
-        *message = QStringLiteral("not implemented");
-    return false;
+    return tr("An input workbook is an .xlsx file with a header in row 1, the patient IDs in column A from row 2 "
+              "and each patient's HbA1c values (mmol/mol) from column B onward.");
+}
+
+// Percent of the whole open spent loading the sheet; the rest goes to reading the patients.
+constexpr int kLoadShare = 90;
+
+} // namespace
+
+qint32 countPatients(const xlsx::Document &document)
+{
+    qint32 row = 2;
+    while (!document.read(row, 1).toString().trimmed().isEmpty())
+        ++row;
+    return row - 2;
+}
+
+QVector<double> readPatientValues(const xlsx::Document &document, qint32 index)
+{
+    const int row = index + 2;
+    QVector<double> buffer;
+    buffer.reserve(1000);
+    for (int column = 2;; ++column) {
+        // Qt also turns the texts "nan" and "inf" (and numbers too large for a double) into
+        // non-finite values; such a cell is text that is not a number, and so ends the series.
+        bool ok = false;
+        double x = document.read(row, column).toDouble(&ok);
+        if (!ok || !std::isfinite(x))
+            x = 0;
+        if (x == 0)
+            break;
+        if (buffer.size() == buffer.capacity())
+            buffer.reserve(buffer.size() + 100);
+        buffer.append(x);
+    }
+    return QVector<double>(buffer.cbegin(), buffer.cend());
+}
+
+QString readPatientId(const xlsx::Document &document, qint32 row) { return document.read(row, 1).toString(); }
+
+bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,
+                  const ProgressCallback &progress)
+{
+    const QString shownName = QFileInfo(fileName).fileName();
+    auto fail = [&](const QString &text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    auto cancelled = [&] { return fail(tr("Opening “%1” was cancelled.").arg(shownName)); };
+
+    const xlsx::Document document(fileName, [&](int percent) {
+        return !progress || progress(percent * kLoadShare / 100);
+    });
+    if (!document.isLoaded()) {
+        if (document.wasCancelled())
+            return cancelled();
+        return fail(tr("Cannot open “%1”. %2 %3").arg(shownName, document.errorString(), layoutHint()));
+    }
+
+    const qint32 count = countPatients(document);
+    if (count == 0) {
+        return fail(tr("“%1” holds no patients: cell A2 of its sheet “%2” holds no patient ID. %3")
+                        .arg(shownName, document.sheetName(), layoutHint()));
+    }
+
+    QVector<PatientRecord> read(count);
+    for (qint32 i = 0; i < count; ++i) {
+        if (progress && i % 4096 == 0 && !progress(kLoadShare + int(qint64(i) * (100 - kLoadShare) / count)))
+            return cancelled();
+        PatientRecord &record = read[i];
+        record.values = readPatientValues(document, i);
+        record.id = readPatientId(document, i + 2);
+        record.idealKvadrant = -1;
+    }
+    if (progress && !progress(100))
+        return cancelled();
+    if (records)
+        *records = std::move(read);
+    return true;
 }

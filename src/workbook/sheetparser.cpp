@@ -1,0 +1,488 @@
+#include "sheetparser.h"
+
+#include <QCoreApplication>
+
+#include <charconv>
+#include <cmath>
+
+namespace xlsx::detail {
+
+namespace {
+
+QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
+
+bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isXmlSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isXmlSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Digits only, 1 to limit; longer digit strings than any valid value are out of range too.
+CellReference parseIndex(std::string_view digits, quint32 limit, quint32 *value)
+{
+    if (digits.empty())
+        return CellReference::Malformed;
+    quint64 number = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return CellReference::Malformed;
+        number = number * 10 + quint64(c - '0');
+        if (number > limit)
+            return CellReference::OutOfRange;
+    }
+    if (number == 0)
+        return CellReference::Malformed;
+    *value = quint32(number);
+    return CellReference::Valid;
+}
+
+bool parseNumber(std::string_view text, double *value)
+{
+    text = trimmed(text);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    double parsed = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
+    if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(parsed))
+        return false;
+    *value = parsed;
+    return true;
+}
+
+QString quoted(std::string_view text)
+{
+    constexpr size_t kShown = 40;
+    QString shown = QString::fromUtf8(text.data(), int(std::min(text.size(), kShown)));
+    if (text.size() > kShown)
+        shown += QStringLiteral("…");
+    return shown;
+}
+
+class SharedStringsHandler final : public XmlHandler
+{
+public:
+    explicit SharedStringsHandler(StringPool *strings) : strings_(strings) {}
+
+    bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *, int) override
+    {
+        const Where parent = depth_ == 0 ? Where::Outside : stack_[depth_];
+        Where where = Where::Ignored;
+        const bool main = ns == XmlNamespace::Spreadsheet;
+        if (parent == Where::Outside) {
+            if (!main || name != "sst") {
+                error = tr("It is not a shared strings part.");
+                return false;
+            }
+            where = Where::Root;
+        } else if (parent == Where::Root && main && name == "si") {
+            where = Where::Item;
+            text_.clear();
+        } else if (parent == Where::Item && main && name == "t") {
+            where = Where::Text;
+        } else if (parent == Where::Item && main && name == "r") {
+            where = Where::Run;
+        } else if (parent == Where::Run && main && name == "t") {
+            where = Where::Text;
+        }
+        if (depth_ + 1 >= int(std::size(stack_))) {
+            error = tr("Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
+            return false;
+        }
+        stack_[++depth_] = where;
+        wantsText = where == Where::Text;
+        return true;
+    }
+
+    bool endElement() override
+    {
+        const Where where = stack_[depth_--];
+        wantsText = depth_ > 0 && stack_[depth_] == Where::Text;
+        if (where == Where::Item && !strings_->appendXmlString(text_)) {
+            error = tr("It holds more text than this program can keep.");
+            return false;
+        }
+        return true;
+    }
+
+    bool characters(std::string_view text) override
+    {
+        if (text_.size() + text.size() > kMaxCellTextBytes) {
+            error = tr("A shared text is longer than 4 MB, far beyond what spreadsheet programs write.");
+            return false;
+        }
+        text_.append(text);
+        return true;
+    }
+
+private:
+    enum class Where : unsigned char { Outside, Root, Item, Run, Text, Ignored };
+    StringPool *strings_;
+    Where stack_[kMaxXmlDepth + 2] = {};
+    int depth_ = 0;
+    std::string text_;
+};
+
+class SheetHandler final : public XmlHandler
+{
+public:
+    SheetHandler(StringPool *strings, quint32 sharedCount, CellStore *cells)
+        : strings_(strings), sharedCount_(sharedCount), cells_(cells)
+    {
+    }
+
+    bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *attributes, int count) override
+    {
+        const Where parent = depth_ == 0 ? Where::Outside : stack_[depth_];
+        Where where = Where::Ignored;
+        const bool main = ns == XmlNamespace::Spreadsheet;
+        switch (parent) {
+        case Where::Outside:
+            if (!main || name != "worksheet") {
+                error = tr("It is not a worksheet (its top element is “%1”).").arg(quoted(name));
+                return false;
+            }
+            where = Where::Root;
+            break;
+        case Where::Root:
+            if (main && name == "sheetData")
+                where = Where::SheetData;
+            break;
+        case Where::SheetData:
+            if (main && name == "row") {
+                if (!startRow(attributes, count))
+                    return false;
+                where = Where::Row;
+            }
+            break;
+        case Where::Row:
+            if (main && name == "c") {
+                if (!startCell(attributes, count))
+                    return false;
+                where = Where::Cell;
+            }
+            break;
+        case Where::Cell:
+            if (main && name == "v") {
+                where = Where::Value;
+                value_.clear();
+                hasValue_ = true;
+            } else if (main && name == "is") {
+                where = Where::Inline;
+                inline_.clear();
+                hasInline_ = true;
+            }
+            break;
+        case Where::Inline:
+            if (main && name == "t")
+                where = Where::InlineText;
+            else if (main && name == "r")
+                where = Where::InlineRun;
+            break;
+        case Where::InlineRun:
+            if (main && name == "t")
+                where = Where::InlineText;
+            break;
+        default:
+            break;
+        }
+        if (depth_ + 1 >= int(std::size(stack_))) {
+            error = tr("Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
+            return false;
+        }
+        stack_[++depth_] = where;
+        wantsText = where == Where::Value || where == Where::InlineText;
+        return true;
+    }
+
+    bool endElement() override
+    {
+        const Where where = stack_[depth_--];
+        wantsText = depth_ > 0 && (stack_[depth_] == Where::Value || stack_[depth_] == Where::InlineText);
+        if (where == Where::Cell)
+            return endCell();
+        return true;
+    }
+
+    bool characters(std::string_view text) override
+    {
+        std::string &target = stack_[depth_] == Where::Value ? value_ : inline_;
+        if (target.size() + text.size() > kMaxCellTextBytes) {
+            error = tr("A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
+            return false;
+        }
+        target.append(text);
+        return true;
+    }
+
+private:
+    enum class Where : unsigned char {
+        Outside, Root, SheetData, Row, Cell, Value, Inline, InlineRun, InlineText, Ignored
+    };
+    enum class Type : unsigned char { Number, Shared, Inline, Text, Boolean };
+
+    static std::string_view attribute(const XmlAttribute *attributes, int count, std::string_view name, bool *found)
+    {
+        for (int i = 0; i < count; ++i) {
+            if (attributes[i].ns == XmlNamespace::None && attributes[i].name == name) {
+                *found = true;
+                return attributes[i].value;
+            }
+        }
+        *found = false;
+        return {};
+    }
+
+    bool startRow(const XmlAttribute *attributes, int count)
+    {
+        bool found;
+        const std::string_view r = attribute(attributes, count, "r", &found);
+        if (found) {
+            switch (parseIndex(trimmed(r), kMaxRows, &row_)) {
+            case CellReference::Valid:
+                break;
+            case CellReference::Malformed:
+                error = tr("The row number “%1” is not valid.").arg(quoted(r));
+                return false;
+            case CellReference::OutOfRange:
+                error = tr("The row number “%1” lies beyond row 1,048,576, the last row a sheet can have.").arg(quoted(r));
+                return false;
+            }
+        } else {
+            if (row_ == kMaxRows) {
+                error = tr("Its rows run past row 1,048,576, the last row a sheet can have.");
+                return false;
+            }
+            ++row_;
+        }
+        column_ = 0;
+        return true;
+    }
+
+    bool startCell(const XmlAttribute *attributes, int count)
+    {
+        bool found;
+        const std::string_view r = attribute(attributes, count, "r", &found);
+        if (found) {
+            switch (parseCellReference(r, &cellRow_, &column_)) {
+            case CellReference::Valid:
+                break;
+            case CellReference::Malformed:
+                error = tr("The cell reference “%1” is not valid.").arg(quoted(r));
+                return false;
+            case CellReference::OutOfRange:
+                error = tr("The cell reference “%1” lies beyond the last row (1,048,576) or the last column "
+                           "(XFD, 16,384) a sheet can have.")
+                            .arg(quoted(r));
+                return false;
+            }
+        } else {
+            if (column_ == kMaxColumns) {
+                error = tr("The cells of row %1 run past column XFD (16,384), the last column a sheet can have.")
+                            .arg(row_);
+                return false;
+            }
+            ++column_;
+            cellRow_ = row_;
+        }
+        const std::string_view t = attribute(attributes, count, "t", &found);
+        if (!found || t == "n")
+            type_ = Type::Number;
+        else if (t == "s")
+            type_ = Type::Shared;
+        else if (t == "inlineStr")
+            type_ = Type::Inline;
+        else if (t == "b")
+            type_ = Type::Boolean;
+        else
+            type_ = Type::Text; // "str" formula results, "e" errors, "d" dates as written
+        hasValue_ = false;
+        hasInline_ = false;
+        return true;
+    }
+
+    bool store(quint64 value)
+    {
+        if (!cells_->append(cellRow_, column_, value)) {
+            error = tr("It holds more cells than this program can keep.");
+            return false;
+        }
+        return true;
+    }
+
+    bool storeText(std::string_view text)
+    {
+        if (!strings_->appendXmlString(text)) {
+            error = tr("It holds more text than this program can keep.");
+            return false;
+        }
+        return store(cell::fromString(strings_->size() - 1));
+    }
+
+    bool endCell()
+    {
+        if (type_ == Type::Inline)
+            return hasInline_ ? storeText(inline_) : true;
+        // A formula without a cached result, or a cell that only carries a style, is empty.
+        if (!hasValue_)
+            return true;
+        const std::string_view plain = trimmed(value_);
+        switch (type_) {
+        case Type::Number: {
+            if (plain.empty())
+                return true;
+            double number;
+            if (parseNumber(plain, &number))
+                return store(cell::fromNumber(number));
+            // Not a number after all (some writers put NAN or INF here): keep the text as written.
+            return storeText(value_);
+        }
+        case Type::Shared: {
+            if (plain.empty())
+                return true;
+            quint32 index = 0;
+            bool valid = !plain.empty() && plain.size() <= 10;
+            quint64 number = 0;
+            for (char c : plain) {
+                if (c < '0' || c > '9') {
+                    valid = false;
+                    break;
+                }
+                number = number * 10 + quint64(c - '0');
+            }
+            if (!valid) {
+                error = tr("A cell refers to shared text “%1”, which is not a number.").arg(quoted(plain));
+                return false;
+            }
+            if (number >= sharedCount_) {
+                error = tr("A cell refers to shared text number %1, but the workbook holds only %2 shared texts.")
+                            .arg(number)
+                            .arg(sharedCount_);
+                return false;
+            }
+            index = quint32(number);
+            return store(cell::fromString(index));
+        }
+        case Type::Boolean:
+            if (plain == "1" || plain == "true")
+                return store(cell::fromBoolean(true));
+            if (plain == "0" || plain == "false")
+                return store(cell::fromBoolean(false));
+            return plain.empty() ? true : storeText(value_);
+        case Type::Text:
+            return value_.empty() ? true : storeText(value_);
+        case Type::Inline:
+            break;
+        }
+        return true;
+    }
+
+    StringPool *strings_;
+    quint32 sharedCount_;
+    CellStore *cells_;
+    Where stack_[kMaxXmlDepth + 2] = {};
+    int depth_ = 0;
+    quint32 row_ = 0;
+    quint32 column_ = 0;
+    quint32 cellRow_ = 0;
+    Type type_ = Type::Number;
+    bool hasValue_ = false;
+    bool hasInline_ = false;
+    std::string value_;
+    std::string inline_;
+};
+
+} // namespace
+
+CellReference parseCellReference(std::string_view text, quint32 *row, quint32 *column)
+{
+    size_t letters = 0;
+    quint32 number = 0;
+    while (letters < text.size()) {
+        char c = text[letters];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z')
+            break;
+        number = number * 26 + quint32(c - 'A' + 1);
+        if (++letters > 3)
+            return CellReference::OutOfRange;
+    }
+    if (letters == 0)
+        return CellReference::Malformed;
+    const CellReference rowResult = parseIndex(text.substr(letters), kMaxRows, row);
+    if (rowResult != CellReference::Valid)
+        return rowResult;
+    if (number > kMaxColumns)
+        return CellReference::OutOfRange;
+    *column = number;
+    return CellReference::Valid;
+}
+
+bool parseSharedStringsXml(ByteSource &source, StringPool *strings, QString *error)
+{
+    SharedStringsHandler handler(strings);
+    return parseXmlExpat(source, handler, error);
+}
+
+bool parseSheetXmlExpat(ByteSource &source, StringPool *strings, quint32 sharedCount, CellStore *cells,
+                        QString *error)
+{
+    SheetHandler handler(strings, sharedCount, cells);
+    if (!parseXmlExpat(source, handler, error))
+        return false;
+    cells->finish();
+    return true;
+}
+
+FastScanResult parseSheetXmlFast(ByteSource &source, StringPool *strings, quint32 sharedCount, CellStore *cells,
+                                 QString *error)
+{
+    SheetHandler handler(strings, sharedCount, cells);
+    const FastScanResult result = scanXmlFast(source, handler, error);
+    if (result == FastScanResult::Done)
+        cells->finish();
+    return result;
+}
+
+bool parseSheetXml(const SourceOpener &open, StringPool *strings, CellStore *cells, QString *error,
+                   bool *usedFastPath)
+{
+    const quint32 sharedCount = strings->size();
+    {
+        std::unique_ptr<ByteSource> source = open(error);
+        if (!source)
+            return false;
+        CellStore fast;
+        switch (parseSheetXmlFast(*source, strings, sharedCount, &fast, error)) {
+        case FastScanResult::Done:
+            *cells = std::move(fast);
+            if (usedFastPath)
+                *usedFastPath = true;
+            return true;
+        case FastScanResult::SourceFailed:
+            return false;
+        case FastScanResult::Unsupported:
+            break;
+        }
+    }
+    strings->truncate(sharedCount);
+    if (usedFastPath)
+        *usedFastPath = false;
+    std::unique_ptr<ByteSource> source = open(error);
+    if (!source)
+        return false;
+    CellStore slow;
+    if (!parseSheetXmlExpat(*source, strings, sharedCount, &slow, error))
+        return false;
+    *cells = std::move(slow);
+    return true;
+}
+
+} // namespace xlsx::detail

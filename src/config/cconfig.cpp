@@ -5,6 +5,9 @@
 #include <QString>
 
 #include <cmath>
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
 #include <string>
 
 namespace {
@@ -81,7 +84,17 @@ CConfig::CConfig()
 
 quint64 CConfig::value(const char *section, const char *key) const
 {
-    return toCount(m_document.GetDoubleValue(section, key, 0));
+#ifdef Q_OS_UNIX
+    // strtod follows LC_NUMERIC, which QCoreApplication takes from the user's environment; the
+    // file is the same whatever the user's language, so its numbers are read with a point.
+    static const locale_t cNumeric = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    const locale_t previous = uselocale(cNumeric);
+    const double number = m_document.GetDoubleValue(section, key, 0);
+    uselocale(previous);
+#else
+    const double number = m_document.GetDoubleValue(section, key, 0);
+#endif
+    return toCount(number);
 }
 
 int CConfig::status() const { return m_status; }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -74,6 +75,7 @@ private slots:
     void loading();
     void toCount_data();
     void toCount();
+    void numbersReadWithAPointInAnyLocale();
     void missingFileThenDefaults();
     void folderInPlaceOfFile();
     void saveValues_data();
@@ -255,6 +257,33 @@ void TestCConfig::toCount()
     QFETCH(double, value);
     QFETCH(quint64, count);
     QCOMPARE(CConfig::toCount(value), count);
+}
+
+void TestCConfig::numbersReadWithAPointInAnyLocale()
+{
+    const QByteArray previous = setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char *name : {"cs_CZ.UTF-8", "de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (setlocale(LC_NUMERIC, name) && localeconv()->decimal_point[0] == ',') {
+            commaLocale = true;
+            break;
+        }
+    }
+    if (!commaLocale) {
+        setlocale(LC_NUMERIC, previous.constData());
+        QSKIP("No locale with a decimal comma is installed.");
+    }
+
+    writeConfig("[Info]\nShow=1.7\n[Method]\nConvergence=2,5\nVariance=1.9\n");
+    const CConfig *config = CConfig::instance();
+    const quint64 show = config->showInfo();
+    const quint64 convergence = config->convergenceMethod();
+    const quint64 variance = config->varianceMethod();
+    setlocale(LC_NUMERIC, previous.constData());
+
+    QCOMPARE(show, quint64(1));
+    QCOMPARE(convergence, quint64(0));
+    QCOMPARE(variance, quint64(1));
 }
 
 void TestCConfig::missingFileThenDefaults()

@@ -41,3 +41,14 @@ clean:
 bench: build
 	@scripts/install-deps bench
 	bench/run $(BUILD_DIR)
+
+# Fuzzing: libFuzzer harnesses under ASan/UBSan (clang), each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 300
+.PHONY: fuzz fuzz-smoke
+fuzz:
+	@scripts/install-deps fuzz
+	fuzz/run $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	@scripts/install-deps fuzz
+	fuzz/run 30

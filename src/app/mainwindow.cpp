@@ -96,6 +96,16 @@ struct GraphCentres
     double variabilityCentre;
 };
 
+// A failure message that names the file once: some writers already give a whole sentence with
+// the file in it, others only the reason.
+QString failureMessage(const QString &sentence, const QString &fileName, const QString &error)
+{
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    if (error.contains(shownName))
+        return error;
+    return sentence.arg(shownName, error);
+}
+
 GraphCentres graphCentres(const PatientScores &medianCenter, const PatientScores &averageCenter)
 {
     const CConfig *config = CConfig::instance();
@@ -375,9 +385,9 @@ void MainWindow::saveSvg()
     if (written)
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
     else
-        prompts->information(this, tr("Graphs export"),
-                             tr("The graph could not be exported to %1: %2")
-                                 .arg(QDir::toNativeSeparators(fileName), error));
+        prompts->information(
+            this, tr("Graphs export"),
+            failureMessage(tr("The graph could not be exported to %1: %2"), fileName, error));
 }
 
 void MainWindow::savePrepareAnova()
@@ -412,9 +422,8 @@ void MainWindow::saveWorkbook(
         cancelled = progress.cancelled();
     }
     if (!written && !cancelled)
-        prompts->information(this, caption,
-                             tr("The file %1 could not be saved: %2")
-                                 .arg(QDir::toNativeSeparators(fileName), error));
+        prompts->information(
+            this, caption, failureMessage(tr("The file %1 could not be saved: %2"), fileName, error));
 }
 
 void MainWindow::split()

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QDialog>
+#include <QQueue>
+#include <QStringList>
+#include <QVector>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+// Answers the main window's questions from queues filled by the test and records what it was
+// asked. An empty queue answers as a user who cancels.
+class FakePrompts : public Prompts
+{
+public:
+    struct Box
+    {
+        QWidget *parent;
+        QString title;
+        QString text;
+    };
+    struct FileQuestion
+    {
+        QString caption;
+        QString filter;
+    };
+
+    QQueue<QString> openAnswers;
+    QQueue<QString> saveAnswers;
+    QQueue<std::optional<QString>> nameAnswers;
+    // Runs in place of the dialog's event loop; returns the dialog's result.
+    std::function<int(QDialog *)> dialogAnswer;
+    // Called when a box is shown, before the command goes on.
+    std::function<void(const Box &)> onInformation;
+    // From this many progress reports on, the user has pressed Cancel (-1: never).
+    int cancelAfterReports = -1;
+
+    QVector<Box> boxes;
+    QVector<FileQuestion> openQuestions;
+    QVector<FileQuestion> saveQuestions;
+    QStringList proposedNames;
+    int progressReports = 0;
+    int dialogsRun = 0;
+
+    QString openFileName(QWidget *, const QString &caption, const QString &filter) override
+    {
+        openQuestions.append({caption, filter});
+        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &filter) override
+    {
+        saveQuestions.append({caption, filter});
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+    }
+    bool textLine(QWidget *, const QString &, const QString &, QString *text) override
+    {
+        proposedNames.append(*text);
+        const std::optional<QString> answer =
+            nameAnswers.isEmpty() ? std::nullopt : nameAnswers.dequeue();
+        if (answer)
+            *text = *answer;
+        return answer.has_value();
+    }
+    void information(QWidget *parent, const QString &title, const QString &text) override
+    {
+        boxes.append({parent, title, text});
+        if (onInformation)
+            onInformation(boxes.last());
+    }
+    int exec(QDialog *dialog) override
+    {
+        ++dialogsRun;
+        return dialogAnswer ? dialogAnswer(dialog) : int(QDialog::Rejected);
+    }
+    bool advance(QProgressDialog *, int) override
+    {
+        const bool cancelled = cancelAfterReports >= 0 && progressReports >= cancelAfterReports;
+        ++progressReports;
+        return !cancelled;
+    }
+};
+
+// Installs a FakePrompts for the lifetime of the object.
+class InstalledPrompts
+{
+public:
+    InstalledPrompts() { Prompts::install(&fake); }
+    ~InstalledPrompts() { Prompts::install(nullptr); }
+    FakePrompts fake;
+};

@@ -11,8 +11,11 @@
 
 #include <QVector>
 
+#include <Eigen/Dense>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +100,34 @@ int main(int argc, char **argv)
         {"convergenceTriple", [&](int i) { return convergenceTriple(series(i))[1]; }},
         {"variabilityTriple", [&](int i) { return variabilityTriple(series(i), kOffset)[1]; }},
         {"scorePatient", [&](int i) { return scorePatient(records[std::size_t(i)], kOffset).convergence[2]; }},
+        // The pieces inside the fits, on their own: what the two least-squares solves cost when
+        // done afresh for every patient, and the logarithms of the exponential fit.
+        {"  JacobiSVD 24x2, fresh", [&](int i) {
+             const QVector<double> &y = series(i);
+             Eigen::MatrixXd a(y.size(), 2);
+             Eigen::VectorXd b(y.size());
+             for (int k = 0; k < y.size(); ++k) {
+                 a(k, 0) = k;
+                 a(k, 1) = 1.0;
+                 b(k) = y[k];
+             }
+             const Eigen::JacobiSVD<Eigen::MatrixXd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+             return svd.solve(b)(0);
+         }},
+        {"  ColPivHouseholderQR 2x2", [&](int i) {
+             const QVector<double> &y = series(i);
+             Eigen::Matrix2d m;
+             m << y[0], y[1], y[1], y[2] * 30.0;
+             const Eigen::Vector2d rhs(y[3], y[4]);
+             return Eigen::ColPivHouseholderQR<Eigen::Matrix2d>(m).solve(rhs)(1);
+         }},
+        {"  24 natural logarithms", [&](int i) {
+             const QVector<double> &y = series(i);
+             double sum = 0.0;
+             for (double v : y)
+                 sum += std::log(v);
+             return sum;
+         }},
     };
     std::printf("%-30s %14s\n", "scoring (24 values)", "ns per patient");
     for (const Measure &measure : measures)

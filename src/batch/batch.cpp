@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #ifndef HBA1C_VERSION
@@ -145,6 +146,26 @@ bool checkDistinctFiles(const Options &options, QString *error)
     return true;
 }
 
+// A device or a pipe (/dev/null, a FIFO) must be written into, never replaced: a temporary file
+// renamed over it would put a plain file where the device was, and as root that succeeds.
+bool isDeviceOrPipe(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+bool writeWorkbookTo(const QString &what, const QString &target, QString *error,
+                     const std::function<bool(QString *)> &write)
+{
+    QString reason;
+    if (isDeviceOrPipe(target))
+        reason = QStringLiteral("it is a device or a pipe, and a workbook can only be written to a file");
+    else if (write(&reason))
+        return true;
+    *error = QStringLiteral("cannot write the %1 %2: %3").arg(what, quoted(target), reason);
+    return false;
+}
+
 bool writeToStdout(const char *data, std::size_t size)
 {
     return std::fwrite(data, 1, size, stdout) == size;
@@ -167,6 +188,22 @@ bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
             *error = QStringLiteral("cannot write the CSV to standard output: %1")
                          .arg(code ? QString::fromLocal8Bit(std::strerror(code))
                                    : QStringLiteral("write error"));
+            return false;
+        }
+        return true;
+    }
+
+    if (isDeviceOrPipe(target)) {
+        QFile device(target);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
+            return false;
+        }
+        const auto toDevice = [&device](const char *data, std::size_t size) {
+            return device.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+        };
+        if (!writeScoresCsv(scores, centre, convergence, variance, toDevice)) {
+            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
             return false;
         }
         return true;
@@ -540,14 +577,19 @@ int run(const QStringList &arguments)
         }
     }
     if (!options.results.isEmpty() &&
-        !writeResultsWorkbook(options.results, records, scores, &error)) {
-        printError(QStringLiteral("cannot write the results workbook %1: %2").arg(quoted(options.results), error));
+        !writeWorkbookTo(QStringLiteral("results workbook"), options.results, &error, [&](QString *reason) {
+            return writeResultsWorkbook(options.results, records, scores, reason);
+        })) {
+        printError(error);
         status = ExitBadOutput;
     }
     if (!options.analysis.isEmpty() &&
-        !writeAnalysisWorkbook(options.analysis, records, scores, medianCenter, &error)) {
-        printError(QStringLiteral("cannot write the data analysis workbook %1: %2")
-                       .arg(quoted(options.analysis), error));
+        !writeWorkbookTo(QStringLiteral("data analysis workbook"), options.analysis, &error,
+                         [&](QString *reason) {
+                             return writeAnalysisWorkbook(options.analysis, records, scores, medianCenter,
+                                                          reason);
+                         })) {
+        printError(error);
         status = ExitBadOutput;
     }
     return status;

@@ -350,7 +350,7 @@ bool writeAnalysisWorkbook(const QString &fileName, QVector<PatientRecord> recor
     scores.clear();
     scores.squeeze();
 
-    xlsx::SaveProgress steps(progress, kCellsPerPatient * patients, 90);
+    xlsx::SaveProgress steps(progress, kCellsPerPatient * patients, 50);
     OutputDocument document(fileName);
     AnalysisWriter writer(document, steps, records, judgements, texts);
     if (document.hasFailed() || steps.cancelled() || !writer.writeAll() || steps.cancelled())

@@ -109,7 +109,9 @@ struct OutputDocument::Private
     {
         if (!failed) {
             failed = true;
-            error = tr("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+            error = fileName.isEmpty()
+                        ? tr("Could not save the workbook: %1").arg(reason)
+                        : tr("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
         }
         return false;
     }
@@ -462,8 +464,11 @@ bool OutputDocument::save()
     const int closeErrno = errno;
     if (result != LXW_NO_ERROR) {
         QString reason = libraryError(result);
-        if (isFileError(result) && closeErrno != 0)
-            reason += QLatin1Char(' ') + tr("(%1)").arg(systemError(closeErrno));
+        if (isFileError(result) && closeErrno != 0) {
+            if (reason.endsWith(QLatin1Char('.')))
+                reason.chop(1);
+            reason += QStringLiteral(" (%1).").arg(systemError(closeErrno));
+        }
         return d->fail(reason);
     }
     if (::fsync(d->tempFd) != 0)

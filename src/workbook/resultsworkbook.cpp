@@ -50,7 +50,7 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
 
     const QString offsetText = QString::number(CConfig::instance()->offsetCount());
 
-    xlsx::SaveProgress steps(progress, double(valueCount + patients + longest) + 7.0 * patients, 90);
+    xlsx::SaveProgress steps(progress, double(valueCount + longest) + 7.0 * patients, 50);
     OutputDocument document(fileName);
     auto finishFailed = [&]() {
         return failWith(error, steps.cancelled() ? xlsx::cancelledMessage(fileName) : document.errorString());

@@ -404,8 +404,8 @@ private slots:
         for (const char *kind : {"results", "analysis"}) {
             const QString k = QString::fromLatin1(kind);
             QTest::newRow(qPrintable(k + QStringLiteral(", at the start, new file"))) << k << 0 << false;
-            QTest::newRow(qPrintable(k + QStringLiteral(", half way, new file"))) << k << 50 << false;
-            QTest::newRow(qPrintable(k + QStringLiteral(", half way, existing file"))) << k << 50 << true;
+            QTest::newRow(qPrintable(k + QStringLiteral(", while writing cells, new file"))) << k << 30 << false;
+            QTest::newRow(qPrintable(k + QStringLiteral(", while writing cells, existing file"))) << k << 30 << true;
         }
     }
 

@@ -153,10 +153,14 @@ private slots:
         QVERIFY(!chart.contains("$4:"));
         QVERIFY(chart.contains("<c:f>Data!$B$6:$C$6</c:f>"));
         const QByteArray drawing = zipEntry(m_file, "xl/drawings/drawing1.xml");
-        QVERIFY2(drawing.contains("<xdr:col>1</xdr:col>") && drawing.contains("<xdr:row>1</xdr:row>"),
-                 "the chart is anchored at B2");
-        QVERIFY2(drawing.contains("cx=\"13335000\"") && drawing.contains("cy=\"4762500\""),
-                 "the chart is 1400 x 500 pixels");
+        // Anchored at B2; 1400 x 500 pixels reach over 21 columns of 64 pixels and 56 pixels
+        // (533400 EMU) into the next, and over 25 rows of 20 pixels.
+        QVERIFY2(drawing.contains("<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row>"
+                                  "<xdr:rowOff>0</xdr:rowOff></xdr:from>"),
+                 drawing.constData());
+        QVERIFY2(drawing.contains("<xdr:to><xdr:col>22</xdr:col><xdr:colOff>533400</xdr:colOff><xdr:row>26</xdr:row>"
+                                  "<xdr:rowOff>0</xdr:rowOff></xdr:to>"),
+                 drawing.constData());
     }
 
     void chartHoldsAtMost255SeriesAndDataEveryone()

@@ -15,6 +15,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 struct Row
@@ -179,7 +183,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 QStringList entriesOf(const QString &dir)
 {
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -624,6 +628,50 @@ private slots:
                                        QStringLiteral("/dev/full"));
         QCOMPARE(result.exitCode, 3);
         QVERIFY2(result.err.contains("standard output"), result.err.constData());
+    }
+
+    // A pipe or a device (such as /dev/null, which the benchmark writes to) is written into; renaming
+    // a finished file over it would replace it, and as root that succeeds. A FIFO stands in for the
+    // device here, so that a failure of this test harms nothing.
+    void outputIntoPipe_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("csv") << "--csv" << 0;
+        QTest::newRow("results workbook") << "--results" << 3;
+        QTest::newRow("analysis workbook") << "--analysis" << 3;
+    }
+
+    void outputIntoPipe()
+    {
+        QFETCH(QString, option);
+        QFETCH(int, exitCode);
+
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        QCOMPARE(::mkfifo(pipe.constData(), 0600), 0);
+        const int reader = ::open(pipe.constData(), O_RDONLY | O_NONBLOCK);
+        QVERIFY(reader >= 0);
+
+        const Result result = runBatch(dir.path(), {option, QStringLiteral("pipe"), QStringLiteral("cohort.xlsx")});
+        QByteArray received;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+            received.append(buffer, static_cast<int>(n));
+        ::close(reader);
+
+        struct stat info;
+        QCOMPARE(::stat(pipe.constData(), &info), 0);
+        QVERIFY(S_ISFIFO(info.st_mode));
+        QCOMPARE(entriesOf(dir.path()), (QStringList{"cohort.xlsx", "pipe"}));
+        QCOMPARE(result.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(verdictsOf(received), (QStringList{"B/W", "W/W", "W/B"}));
+        } else {
+            QVERIFY(received.isEmpty());
+            QVERIFY2(result.err.contains("'pipe'"), result.err.constData());
+        }
     }
 
     // The workbooks come from the writer functions; here only that the command hands them the right

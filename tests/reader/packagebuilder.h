@@ -1,0 +1,289 @@
+#pragma once
+
+// Builds small .xlsx packages part by part with libzip, so that each test file shows exactly
+// the feature or the fault it is about.
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <zip.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace package {
+
+inline constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+inline constexpr char kStrictMain[] = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+
+struct Entry
+{
+    QString name;
+    QByteArray data;
+    bool stored = false;
+};
+using Entries = QVector<Entry>;
+
+// A part that is one byte repeated between a prefix and a suffix, generated while libzip
+// compresses it, so that a test can hold a part of hundreds of megabytes without the memory.
+struct Repeated
+{
+    QByteArray prefix;
+    char byte = ' ';
+    quint64 count = 0;
+    QByteArray suffix;
+};
+
+namespace detail {
+
+struct RepeatedState
+{
+    Repeated part;
+    quint64 position = 0;
+    quint64 size() const { return quint64(part.prefix.size()) + part.count + quint64(part.suffix.size()); }
+};
+
+inline zip_int64_t repeatedSource(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto *state = static_cast<RepeatedState *>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        state->position = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        auto *out = static_cast<char *>(data);
+        zip_uint64_t written = 0;
+        const quint64 prefix = quint64(state->part.prefix.size());
+        const quint64 body = prefix + state->part.count;
+        while (written < length && state->position < state->size()) {
+            const quint64 p = state->position;
+            if (p < prefix) {
+                out[written] = state->part.prefix[int(p)];
+            } else if (p < body) {
+                const quint64 n = std::min<quint64>(length - written, body - p);
+                std::memset(out + written, state->part.byte, size_t(n));
+                written += n;
+                state->position += n;
+                continue;
+            } else {
+                out[written] = state->part.suffix[int(p - body)];
+            }
+            ++written;
+            ++state->position;
+        }
+        return zip_int64_t(written);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *stat = static_cast<zip_stat_t *>(data);
+        zip_stat_init(stat);
+        stat->size = state->size();
+        stat->valid |= ZIP_STAT_SIZE;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: {
+        zip_error_t error;
+        zip_error_init(&error);
+        const zip_int64_t n = zip_error_to_data(&error, data, length);
+        zip_error_fini(&error);
+        return n;
+    }
+    case ZIP_SOURCE_FREE:
+        delete state;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+} // namespace detail
+
+inline bool writeZip(const QString &path, const Entries &entries, const QVector<QPair<QString, Repeated>> &repeated = {})
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive)
+        return false;
+    bool ok = true;
+    for (const Entry &entry : entries) {
+        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+        const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
+            zip_source_free(source);
+            ok = false;
+            continue;
+        }
+        if (entry.stored)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+    }
+    for (const auto &item : repeated) {
+        auto *state = new detail::RepeatedState{item.second};
+        zip_source_t *source = zip_source_function(archive, detail::repeatedSource, state);
+        if (!source || zip_file_add(archive, item.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            if (source)
+                zip_source_free(source);
+            else
+                delete state;
+            ok = false;
+        }
+    }
+    // The buffers above must live until libzip has written them, which it does here.
+    if (zip_close(archive) != 0) {
+        zip_discard(archive);
+        return false;
+    }
+    return ok;
+}
+
+inline QByteArray readZipEntry(const QString &path, const QString &name)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        return {};
+    QByteArray data;
+    if (zip_file_t *file = zip_fopen(archive, name.toUtf8().constData(), 0)) {
+        char buffer[65536];
+        zip_int64_t n;
+        while ((n = zip_fread(file, buffer, sizeof buffer)) > 0)
+            data.append(buffer, int(n));
+        zip_fclose(file);
+    }
+    zip_discard(archive);
+    return data;
+}
+
+inline QStringList zipEntryNames(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    QStringList names;
+    if (!archive)
+        return names;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i)
+        names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
+    zip_discard(archive);
+    return names;
+}
+
+inline QByteArray worksheet(const QByteArray &rows, const char *ns = kMain)
+{
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + ns
+        + "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// Each item is the inner XML of one <si>.
+inline QByteArray sharedStrings(const QByteArrayList &items, const char *ns = kMain)
+{
+    QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"") + ns + "\">";
+    for (const QByteArray &item : items)
+        xml += "<si>" + item + "</si>";
+    return xml + "</sst>";
+}
+
+struct Sheet
+{
+    QByteArray name;
+    QByteArray xml;
+};
+
+// A transitional package with the given worksheets (xl/worksheets/sheetN.xml) and, when sst is
+// not empty, a shared strings part.
+inline Entries workbook(const QVector<Sheet> &sheets, const QByteArray &sst = {}, int activeTab = -1)
+{
+    QByteArray types = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+                       "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                       "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                       "<Default Extension=\"xml\" ContentType=\"application/xml\"/></Types>";
+    QByteArray rootRels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                          "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" "
+                          "Target=\"xl/workbook.xml\"/></Relationships>";
+    QByteArray book = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook xmlns=\"") + kMain
+        + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+    if (activeTab >= 0)
+        book += "<bookViews><workbookView activeTab=\"" + QByteArray::number(activeTab) + "\"/></bookViews>";
+    book += "<sheets>";
+    QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+                      "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+    Entries entries;
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        book += "<sheet name=\"" + sheets[i].name + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n
+            + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+              "Target=\"worksheets/sheet"
+            + n + ".xml\"/>";
+        entries.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1), sheets[i].xml});
+    }
+    book += "</sheets></workbook>";
+    if (!sst.isEmpty()) {
+        rels += "<Relationship Id=\"rIdS\" "
+                "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+                "Target=\"sharedStrings.xml\"/>";
+        entries.append({QStringLiteral("xl/sharedStrings.xml"), sst});
+    }
+    rels += "</Relationships>";
+    entries.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"), rels});
+    entries.prepend({QStringLiteral("xl/workbook.xml"), book});
+    entries.prepend({QStringLiteral("_rels/.rels"), rootRels});
+    entries.prepend({QStringLiteral("[Content_Types].xml"), types});
+    return entries;
+}
+
+inline Entries workbook(const QByteArray &sheetXml, const QByteArray &sst = {})
+{
+    return workbook(QVector<Sheet>{{"Sheet1", sheetXml}}, sst);
+}
+
+inline void replacePart(Entries *entries, const QString &name, const QByteArray &data)
+{
+    for (Entry &entry : *entries) {
+        if (entry.name == name) {
+            entry.data = data;
+            return;
+        }
+    }
+    entries->append({name, data});
+}
+
+inline void removePart(Entries *entries, const QString &name)
+{
+    for (int i = 0; i < entries->size(); ++i) {
+        if (entries->at(i).name == name) {
+            entries->remove(i);
+            return;
+        }
+    }
+}
+
+// Inline-string and number cells of one row, from column A: a QString gives a text cell, a
+// double a number, an invalid QVariant leaves the cell out.
+inline QByteArray row(int number, const QVariantList &cells)
+{
+    QByteArray xml = "<row r=\"" + QByteArray::number(number) + "\">";
+    for (int i = 0; i < cells.size(); ++i) {
+        const QVariant &value = cells[i];
+        if (!value.isValid())
+            continue;
+        QByteArray ref;
+        for (int c = i + 1; c > 0; c = (c - 1) / 26)
+            ref.prepend(char('A' + (c - 1) % 26));
+        ref += QByteArray::number(number);
+        if (value.type() == QVariant::String)
+            xml += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                + value.toString().toHtmlEscaped().toUtf8() + "</t></is></c>";
+        else
+            xml += "<c r=\"" + ref + "\"><v>" + QByteArray::number(value.toDouble(), 'g', 17) + "</v></c>";
+    }
+    return xml + "</row>";
+}
+
+} // namespace package

@@ -54,9 +54,8 @@ struct Texts
 
 Texts makeTexts(const QString &offset)
 {
-    const std::array<QString, 3> convergence = {QStringLiteral("Median difference"),
-                                                QStringLiteral("Simple linear regression"),
-                                                QStringLiteral("C*e^(k*x)")};
+    const std::array<QString, 3> convergence = {
+        QStringLiteral("Median difference"), QStringLiteral("Simple linear regression"), QStringLiteral("C*e^(k*x)")};
     const std::array<QString, 3> variability = {QStringLiteral("Standard Deviation"),
                                                 QStringLiteral("Difference standard Deviation + offset ") + offset,
                                                 QStringLiteral("Interquartile range")};
@@ -85,7 +84,8 @@ std::vector<PatientJudgement> judge(const QVector<PatientScores> &scores, const 
         for (std::size_t c = 0; c < kCombinations; ++c) {
             const std::size_t l = c / 3;
             const std::size_t m = c % 3;
-            const quint32 q = quadrantOf(s.convergence[l], centre.convergence[l], s.variability[m], centre.variability[m]);
+            const quint32 q =
+                quadrantOf(s.convergence[l], centre.convergence[l], s.variability[m], centre.variability[m]);
             j.quadrant[c] = q <= 4 ? quint8(q) : 0;
         }
         for (std::size_t k = 0; k < 3; ++k) {
@@ -104,8 +104,7 @@ public:
                    const std::vector<PatientJudgement> &judgements, const Texts &texts)
         : doc(document), steps(progress), records(records), judgements(judgements), texts(texts),
           patients(records.size())
-    {
-    }
+    {}
 
     bool writeAll()
     {
@@ -146,7 +145,8 @@ private:
         doc.write(1, 1, QStringLiteral("Patient ID"));
         for (int c = 0; c < kCombinations; ++c)
             doc.write(1, c + 2, texts.names[std::size_t(c)]);
-        const std::vector<Note> notes = {{5, 12, "Information"}, {6, 12, "Numbers in columns 2 and higher = kvadrants"}};
+        const std::vector<Note> notes = {{5, 12, "Information"},
+                                         {6, 12, "Numbers in columns 2 and higher = kvadrants"}};
         return xlsx::writePatientRows(doc, steps, 2, patients, kMedianCells, notes, [&](int row, int p) {
             doc.write(row, 1, id(p));
             for (int c = 0; c < kCombinations; ++c) {
@@ -166,7 +166,8 @@ private:
             if (c == reference)
                 continue;
             doc.write(1, column++,
-                      c == 5 ? QStringLiteral("Simple linear regression+ Interquartile range") : texts.names[std::size_t(c)]);
+                      c == 5 ? QStringLiteral("Simple linear regression+ Interquartile range")
+                             : texts.names[std::size_t(c)]);
         }
         doc.write(1, 11, QStringLiteral("% same as reference"));
         const std::vector<Note> notes = {{5, 13, "Information"},
@@ -229,7 +230,8 @@ private:
             doc.write(2, 2 + m, texts.convergenceNames[std::size_t(m)]);
             doc.write(2, 7 + m, texts.variabilityNames[std::size_t(m)]);
         }
-        const std::vector<Note> notes = {{5, 11, "Information"}, {6, 11, "1 - worse than median, 0 better than median"}};
+        const std::vector<Note> notes = {{5, 11, "Information"},
+                                         {6, 11, "1 - worse than median, 0 better than median"}};
         return xlsx::writePatientRows(doc, steps, 3, patients, kFlagCells, notes, [&](int row, int p) {
             const PatientJudgement &j = at(p);
             doc.write(row, 1, id(p));

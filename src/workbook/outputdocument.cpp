@@ -25,11 +25,6 @@ namespace {
 constexpr double kDefaultChartWidth = 480.0;
 constexpr double kDefaultChartHeight = 288.0;
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Workbook", text);
-}
-
 QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -92,10 +87,10 @@ public:
 
 struct OutputDocument::Private
 {
-    QString fileName;     // as the caller gave it, for messages
-    QString target;       // the file that is replaced, symbolic links resolved
-    QString namedTemp;    // the hidden file beside the target while it exists under a name
-    int tempFd = -1;      // open for the whole save; unnamed (O_TMPFILE) when the system allows
+    QString fileName;  // as the caller gave it, for messages
+    QString target;    // the file that is replaced, symbolic links resolved
+    QString namedTemp; // the hidden file beside the target while it exists under a name
+    int tempFd = -1;   // open for the whole save; unnamed (O_TMPFILE) when the system allows
     bool tempIsUnnamed = false;
     lxw_workbook *workbook = nullptr;
     std::vector<std::unique_ptr<Sheet>> sheets;
@@ -110,15 +105,16 @@ struct OutputDocument::Private
         if (!failed) {
             failed = true;
             error = fileName.isEmpty()
-                        ? tr("Could not save the workbook: %1").arg(reason)
-                        : tr("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(fileName), reason);
+                        ? QCoreApplication::translate("Workbook", "Could not save the workbook: %1").arg(reason)
+                        : QCoreApplication::translate("Workbook", "Could not save \"%1\": %2")
+                              .arg(QDir::toNativeSeparators(fileName), reason);
         }
         return false;
     }
 
     bool failCell(int row, int column, const QString &reason)
     {
-        return fail(tr("cell %1 of sheet \"%2\": %3")
+        return fail(QCoreApplication::translate("Workbook", "cell %1 of sheet \"%2\": %3")
                         .arg(cellName(row, column), current ? current->name : QString(), reason));
     }
 
@@ -127,10 +123,11 @@ struct OutputDocument::Private
         if (failed || finished)
             return false;
         if (!current)
-            return fail(tr("a cell was written before any sheet was added."));
+            return fail(QCoreApplication::translate("Workbook", "a cell was written before any sheet was added."));
         if (!validCell(row, column))
-            return fail(tr("the cell in row %1, column %2 lies outside a sheet, which holds %3 rows "
-                           "and %4 columns.")
+            return fail(QCoreApplication::translate(
+                            "Workbook", "the cell in row %1, column %2 lies outside a sheet, which holds %3 rows "
+                                        "and %4 columns.")
                             .arg(row)
                             .arg(column)
                             .arg(kMaxRows)
@@ -144,8 +141,9 @@ struct OutputDocument::Private
             return true;
         if (result == LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE)
             return failCell(row, column,
-                            tr("the cell lies above a row already written (sheets are written "
-                               "top to bottom)."));
+                            QCoreApplication::translate("Workbook",
+                                                        "the cell lies above a row already written (sheets are written "
+                                                        "top to bottom)."));
         return failCell(row, column, libraryError(result));
     }
 
@@ -155,9 +153,9 @@ struct OutputDocument::Private
             return false;
         if (!std::isfinite(value))
             return true;
-        return checkWrite(worksheet_write_number(current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                                 value, nullptr),
-                          row, column);
+        return checkWrite(
+            worksheet_write_number(current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, nullptr), row,
+            column);
     }
 
     bool openTemporaryFile();
@@ -190,7 +188,8 @@ bool Chart::setChartType(ChartType type)
     if (d->document->failed || d->document->finished)
         return false;
     if (d->chart && type != d->type)
-        return d->document->fail(tr("the type of a chart cannot change once it has data."));
+        return d->document->fail(
+            QCoreApplication::translate("Workbook", "the type of a chart cannot change once it has data."));
     d->type = type;
     return true;
 }
@@ -209,19 +208,21 @@ bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRan
     for (const auto &s : doc->sheets)
         known = known || s.get() == sheet;
     if (!known)
-        return doc->fail(tr("a chart series refers to a sheet that is not part of the workbook."));
+        return doc->fail(QCoreApplication::translate(
+            "Workbook", "a chart series refers to a sheet that is not part of the workbook."));
     if (!validRange(values) || !validRange(xValues))
-        return doc->fail(tr("a chart series needs a range of at least one cell inside the sheet."));
+        return doc->fail(QCoreApplication::translate(
+            "Workbook", "a chart series needs a range of at least one cell inside the sheet."));
     if (d->seriesCount >= kMaxSeries)
-        return doc->fail(tr("a chart holds at most %1 series.").arg(kMaxSeries));
+        return doc->fail(QCoreApplication::translate("Workbook", "a chart holds at most %1 series.").arg(kMaxSeries));
     if (!d->chart) {
         d->chart = workbook_add_chart(doc->workbook, LXW_CHART_SCATTER);
         if (!d->chart)
-            return doc->fail(tr("the chart could not be created."));
+            return doc->fail(QCoreApplication::translate("Workbook", "the chart could not be created."));
     }
     lxw_chart_series *series = chart_add_series(d->chart, nullptr, nullptr);
     if (!series)
-        return doc->fail(tr("a chart series could not be added."));
+        return doc->fail(QCoreApplication::translate("Workbook", "a chart series could not be added."));
     const char *name = sheet->utf8Name.constData();
     chart_series_set_categories(series, name, lxw_row_t(xValues.firstRow - 1), lxw_col_t(xValues.firstColumn - 1),
                                 lxw_row_t(xValues.lastRow - 1), lxw_col_t(xValues.lastColumn - 1));
@@ -229,7 +230,7 @@ bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRan
                             lxw_row_t(values.lastRow - 1), lxw_col_t(values.lastColumn - 1));
     // Both setters report nothing; an unset sheet name is how a failed one shows.
     if (!series->categories || !series->categories->sheetname || !series->values || !series->values->sheetname)
-        return doc->fail(tr("a chart series could not be added."));
+        return doc->fail(QCoreApplication::translate("Workbook", "a chart series could not be added."));
     ++d->seriesCount;
     return true;
 }
@@ -242,9 +243,9 @@ bool OutputDocument::Private::openTemporaryFile()
     const bool targetExists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
     if (targetExists) {
         if (S_ISDIR(existing.st_mode))
-            return fail(tr("it is a folder."));
+            return fail(QCoreApplication::translate("Workbook", "it is a folder."));
         if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-            return fail(tr("the file is read-only (%1).").arg(systemError(errno)));
+            return fail(QCoreApplication::translate("Workbook", "the file is read-only (%1).").arg(systemError(errno)));
     }
 
     // An unnamed file vanishes with the process, even one that is killed in the middle of a save.
@@ -259,12 +260,13 @@ bool OutputDocument::Private::openTemporaryFile()
         openError = EOPNOTSUPP;
     }
     if (tempFd < 0 && (openError == ENOENT || openError == ENOTDIR))
-        return fail(tr("the folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
+        return fail(QCoreApplication::translate("Workbook", "the folder \"%1\" does not exist.")
+                        .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (tempFd < 0 && openError == EACCES)
-        return fail(tr("there is no permission to write in the folder \"%1\".")
+        return fail(QCoreApplication::translate("Workbook", "there is no permission to write in the folder \"%1\".")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     if (tempFd < 0 && openError == EROFS)
-        return fail(tr("the folder \"%1\" is on a read-only file system.")
+        return fail(QCoreApplication::translate("Workbook", "the folder \"%1\" is on a read-only file system.")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     for (int attempt = 0; tempFd < 0 && attempt < 100; ++attempt) {
         const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
@@ -273,15 +275,18 @@ bool OutputDocument::Private::openTemporaryFile()
         if (tempFd >= 0)
             namedTemp = candidate;
         else if (errno != EEXIST)
-            return fail(tr("the temporary file in \"%1\" could not be created (%2).")
-                            .arg(QDir::toNativeSeparators(info.absolutePath()), systemError(errno)));
+            return fail(
+                QCoreApplication::translate("Workbook", "the temporary file in \"%1\" could not be created (%2).")
+                    .arg(QDir::toNativeSeparators(info.absolutePath()), systemError(errno)));
     }
     if (tempFd < 0)
-        return fail(tr("no unused name for a temporary file was found in \"%1\".")
+        return fail(QCoreApplication::translate("Workbook", "no unused name for a temporary file was found in \"%1\".")
                         .arg(QDir::toNativeSeparators(info.absolutePath())));
     // The replacement keeps the permissions of the file it replaces.
     if (targetExists && ::fchmod(tempFd, existing.st_mode & 07777) != 0)
-        return fail(tr("the permissions of the temporary file could not be set (%1).").arg(systemError(errno)));
+        return fail(
+            QCoreApplication::translate("Workbook", "the permissions of the temporary file could not be set (%1).")
+                .arg(systemError(errno)));
     return true;
 }
 
@@ -326,7 +331,7 @@ bool OutputDocument::Private::placeCharts()
         const lxw_error result = worksheet_insert_chart_opt(c->host->worksheet, lxw_row_t(c->row - 1),
                                                             lxw_col_t(c->column - 1), c->chart, &options);
         if (result != LXW_NO_ERROR)
-            return fail(tr("the chart on sheet \"%1\" could not be placed: %2")
+            return fail(QCoreApplication::translate("Workbook", "the chart on sheet \"%1\" could not be placed: %2")
                             .arg(c->host->name, libraryError(result)));
     }
     return true;
@@ -336,7 +341,7 @@ OutputDocument::OutputDocument(const QString &fileName) : d(new Private)
 {
     d->fileName = fileName;
     if (fileName.isEmpty()) {
-        d->fail(tr("no file name was given."));
+        d->fail(QCoreApplication::translate("Workbook", "no file name was given."));
         return;
     }
     const QFileInfo info(fileName);
@@ -344,8 +349,8 @@ OutputDocument::OutputDocument(const QString &fileName) : d(new Private)
     if (!d->openTemporaryFile())
         return;
 
-    const QByteArray output =
-        d->tempIsUnnamed ? QByteArray("/proc/self/fd/" + QByteArray::number(d->tempFd)) : QFile::encodeName(d->namedTemp);
+    const QByteArray output = d->tempIsUnnamed ? QByteArray("/proc/self/fd/" + QByteArray::number(d->tempFd))
+                                               : QFile::encodeName(d->namedTemp);
     lxw_workbook_options options;
     std::memset(&options, 0, sizeof options);
     options.constant_memory = LXW_TRUE;
@@ -370,10 +375,11 @@ bool OutputDocument::addSheet(const QString &name)
     const QByteArray utf8 = name.toUtf8();
     const lxw_error valid = workbook_validate_sheet_name(d->workbook, utf8.constData());
     if (valid != LXW_NO_ERROR)
-        return d->fail(tr("sheet \"%1\": %2").arg(name, libraryError(valid)));
+        return d->fail(QCoreApplication::translate("Workbook", "sheet \"%1\": %2").arg(name, libraryError(valid)));
     lxw_worksheet *worksheet = workbook_add_worksheet(d->workbook, utf8.constData());
     if (!worksheet)
-        return d->fail(tr("sheet \"%1\" could not be added (%2).").arg(name, libraryError(LXW_ERROR_CREATING_TMPFILE)));
+        return d->fail(QCoreApplication::translate("Workbook", "sheet \"%1\" could not be added (%2).")
+                           .arg(name, libraryError(LXW_ERROR_CREATING_TMPFILE)));
     auto sheet = std::make_unique<Sheet>();
     sheet->name = name;
     sheet->utf8Name = utf8;
@@ -390,9 +396,9 @@ bool OutputDocument::write(int row, int column, const QString &text)
     if (text.isEmpty())
         return true;
     const QByteArray utf8 = text.toUtf8();
-    return d->checkWrite(
-        worksheet_write_string(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), nullptr),
-        row, column);
+    return d->checkWrite(worksheet_write_string(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                                utf8.constData(), nullptr),
+                         row, column);
 }
 
 bool OutputDocument::write(int row, int column, qint32 value)
@@ -425,7 +431,7 @@ Chart *OutputDocument::insertChart(int row, int column, const QSize &size)
     if (!d->checkCell(row, column))
         return nullptr;
     if (size.width() <= 0 || size.height() <= 0) {
-        d->fail(tr("a chart needs a positive width and height."));
+        d->fail(QCoreApplication::translate("Workbook", "a chart needs a positive width and height."));
         return nullptr;
     }
     auto *p = new Chart::Private;
@@ -452,7 +458,7 @@ bool OutputDocument::save()
     if (d->failed)
         return false;
     if (d->finished)
-        return d->fail(tr("the workbook was already saved."));
+        return d->fail(QCoreApplication::translate("Workbook", "the workbook was already saved."));
     d->finished = true;
     if (!d->placeCharts())
         return false;
@@ -472,7 +478,8 @@ bool OutputDocument::save()
         return d->fail(reason);
     }
     if (::fsync(d->tempFd) != 0)
-        return d->fail(tr("the file could not be written to disk (%1).").arg(systemError(errno)));
+        return d->fail(QCoreApplication::translate("Workbook", "the file could not be written to disk (%1).")
+                           .arg(systemError(errno)));
 
     const QByteArray target = QFile::encodeName(d->target);
     if (d->tempIsUnnamed) {
@@ -486,13 +493,16 @@ bool OutputDocument::save()
                 == 0)
                 d->namedTemp = candidate;
             else if (errno != EEXIST)
-                return d->fail(tr("the finished file could not be given a name (%1).").arg(systemError(errno)));
+                return d->fail(
+                    QCoreApplication::translate("Workbook", "the finished file could not be given a name (%1).")
+                        .arg(systemError(errno)));
         }
         if (d->namedTemp.isEmpty())
-            return d->fail(tr("no unused name for a temporary file was found."));
+            return d->fail(QCoreApplication::translate("Workbook", "no unused name for a temporary file was found."));
     }
     if (::rename(QFile::encodeName(d->namedTemp).constData(), target.constData()) != 0)
-        return d->fail(tr("the file could not be replaced (%1).").arg(systemError(errno)));
+        return d->fail(
+            QCoreApplication::translate("Workbook", "the file could not be replaced (%1).").arg(systemError(errno)));
     d->namedTemp.clear();
     d->closeTemporaryFile();
     return true;

@@ -87,7 +87,8 @@ private slots:
         addCell("Compare 1: first compared is combination 1", "Compare 1", 1, 3, text(kCombination1));
         addCell("Compare 1: combination 5 without its blank", "Compare 1", 1, 7,
                 text("Simple linear regression+ Interquartile range"));
-        addCell("Compare 1: last compared is combination 8", "Compare 1", 1, 10, text("C*e^(k*x) + Interquartile range"));
+        addCell("Compare 1: last compared is combination 8", "Compare 1", 1, 10,
+                text("C*e^(k*x) + Interquartile range"));
         addCell("Compare 1: fraction header", "Compare 1", 1, 11, text("% same as reference"));
         addCell("Compare 1: quadrant 3 everywhere, first cell", "Compare 1", 3, 3, number(1));
         addCell("Compare 1: quadrant 3 everywhere, last cell", "Compare 1", 3, 10, number(1));
@@ -109,18 +110,21 @@ private slots:
         addCell("Compare 9: fraction 3 of 8", "Compare 9", 5, 11, number(0.375));
 
         addCell("AnovaMedian: column 1 empty", "AnovaMedian", 2, 1, empty);
-        addCell("AnovaMedian: pair 0 reference name", "AnovaMedian", 1, 2, text("Median difference + Standard Deviation"));
+        addCell("AnovaMedian: pair 0 reference name", "AnovaMedian", 1, 2,
+                text("Median difference + Standard Deviation"));
         addCell("AnovaMedian: pair 0 compared name", "AnovaMedian", 1, 3, text(kCombination1));
         addCell("AnovaMedian: gap after pair 0", "AnovaMedian", 1, 4, empty);
         addCell("AnovaMedian: pair 0 reference value", "AnovaMedian", 5, 2, number(1));
         addCell("AnovaMedian: pair 0 compared value", "AnovaMedian", 5, 3, number(4));
         addCell("AnovaMedian: gap value", "AnovaMedian", 5, 4, empty);
         addCell("AnovaMedian: pair 8 reference name", "AnovaMedian", 1, 26, text(kCombination1));
-        addCell("AnovaMedian: pair 8 compared name", "AnovaMedian", 1, 27, text("Median difference + Standard Deviation"));
+        addCell("AnovaMedian: pair 8 compared name", "AnovaMedian", 1, 27,
+                text("Median difference + Standard Deviation"));
         addCell("AnovaMedian: pair 8 reference value", "AnovaMedian", 5, 26, number(4));
         addCell("AnovaMedian: pair 8 compared value", "AnovaMedian", 5, 27, number(1));
         addCell("AnovaMedian: missing quadrant written as 0", "AnovaMedian", 2, 2 + 3 * 48, number(0));
-        addCell("AnovaMedian: last pair reference name", "AnovaMedian", 1, 215, text("C*e^(k*x) + Interquartile range"));
+        addCell("AnovaMedian: last pair reference name", "AnovaMedian", 1, 215,
+                text("C*e^(k*x) + Interquartile range"));
         addCell("AnovaMedian: last pair compared name", "AnovaMedian", 1, 216, text(kCombination7));
         addCell("AnovaMedian: last pair values", "AnovaMedian", 5, 216, number(3));
         addCell("AnovaMedian: nothing after the last pair", "AnovaMedian", 1, 217, empty);
@@ -142,7 +146,8 @@ private slots:
                 text("1 - worse than median, 0 better than median"));
         addCell("Flags: last patient in row N+2", "Convergence&Variability", 7, 1, text("=1+1"));
 
-        addCell("Covergence compare 1: reference text", "Covergence compare 1", 1, 2, text("Reference: Median difference"));
+        addCell("Covergence compare 1: reference text", "Covergence compare 1", 1, 2,
+                text("Reference: Median difference"));
         addCell("Covergence compare 1: flags 1,0,0 reference", "Covergence compare 1", 5, 2, number(1));
         addCell("Covergence compare 1: flags 1,0,0 method 1", "Covergence compare 1", 5, 3, number(0));
         addCell("Covergence compare 1: flags 1,0,0 method 2", "Covergence compare 1", 5, 4, number(0));

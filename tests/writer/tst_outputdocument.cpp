@@ -73,8 +73,8 @@ PatientScores cohortCentre()
     return centre;
 }
 
-bool writeWorkbook(const QString &kind, const QString &fileName, const QVector<PatientRecord> &records,
-                   QString *error, const ProgressCallback &progress)
+bool writeWorkbook(const QString &kind, const QString &fileName, const QVector<PatientRecord> &records, QString *error,
+                   const ProgressCallback &progress)
 {
     if (kind == QLatin1String("results"))
         return writeResultsWorkbook(fileName, records, cohortScores(records), error, progress);
@@ -144,14 +144,15 @@ private slots:
         QTest::newRow("plus sign text") << QVariant(QStringLiteral("+420777")) << QVariant(QStringLiteral("+420777"));
         QTest::newRow("minus sign text") << QVariant(QStringLiteral("-2+3")) << QVariant(QStringLiteral("-2+3"));
         QTest::newRow("at sign text") << QVariant(QStringLiteral("@SUM(A1)")) << QVariant(QStringLiteral("@SUM(A1)"));
-        QTest::newRow("markup characters") << QVariant(QStringLiteral("<a & \"b\">"))
-                                           << QVariant(QStringLiteral("<a & \"b\">"));
-        QTest::newRow("surrounding blanks kept") << QVariant(QStringLiteral("  P 1  "))
-                                                 << QVariant(QStringLiteral("  P 1  "));
+        QTest::newRow("markup characters")
+            << QVariant(QStringLiteral("<a & \"b\">")) << QVariant(QStringLiteral("<a & \"b\">"));
+        QTest::newRow("surrounding blanks kept")
+            << QVariant(QStringLiteral("  P 1  ")) << QVariant(QStringLiteral("  P 1  "));
         QTest::newRow("non-ASCII text") << QVariant(QStringLiteral("Pacient č. 5 ü"))
                                         << QVariant(QStringLiteral("Pacient č. 5 ü"));
         QTest::newRow("control character") << QVariant(QStringLiteral("a\x01z")) << QVariant(QStringLiteral("a\x01z"));
-        QTest::newRow("number-like text stays text") << QVariant(QStringLiteral("42")) << QVariant(QStringLiteral("42"));
+        QTest::newRow("number-like text stays text")
+            << QVariant(QStringLiteral("42")) << QVariant(QStringLiteral("42"));
         QTest::newRow("empty text is an empty cell") << QVariant(QString()) << empty;
         QTest::newRow("fraction") << QVariant(0.1) << QVariant(0.1);
         QTest::newRow("large double") << QVariant(1e300) << QVariant(1e300);
@@ -342,7 +343,8 @@ private slots:
 
         const mode_t mask = ::umask(022);
         const QString fresh = dir.filePath(QStringLiteral("fresh.xlsx"));
-        const bool written = writeAnalysisWorkbook(fresh, analysisRecords(), analysisScores(), analysisCentre(), &error);
+        const bool written =
+            writeAnalysisWorkbook(fresh, analysisRecords(), analysisScores(), analysisCentre(), &error);
         ::umask(mask);
         QVERIFY2(written, qPrintable(error));
         QVERIFY(::stat(QFile::encodeName(fresh).constData(), &info) == 0);
@@ -379,9 +381,9 @@ private slots:
                 QSKIP("root may write anywhere, so a read-only file or folder cannot make the save fail");
             QVERIFY(writeFile(target, old));
             const QString locked = fault == QLatin1String("read-only folder") ? folder : target;
-            QVERIFY(::chmod(QFile::encodeName(locked).constData(),
-                            fault == QLatin1String("read-only folder") ? 0555 : 0444)
-                    == 0);
+            QVERIFY(
+                ::chmod(QFile::encodeName(locked).constData(), fault == QLatin1String("read-only folder") ? 0555 : 0444)
+                == 0);
         }
         const QStringList before = entriesOf(folder);
         QString error;

@@ -1,12 +1,15 @@
 // The program's own path under the offscreen platform, measured inside one process.
 //
 // Usage: hba1c-bench-program open IN.xlsx
+//        hba1c-bench-program open-parts IN.xlsx
 //        hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]
 //
-// open:  reads the workbook and scores it as opening a file in the main window does (readPatients,
-//        scorePatient, computeCentres), creates both table models, attaches them to two table views
-//        in a shown window and renders it, so both tables have asked their models for what they
-//        show. Prints the milliseconds of each step.
+// open:  the main window itself, shown, runs its "Open File" command on IN.xlsx (the file dialog
+//        answered through the window's prompts), then is rendered, so both tables have asked their
+//        models for what they show. open_ms is the command's time from the click to both tables
+//        painted; the start of the application and the window is not in it.
+// open-parts: the same road through the functions the command calls (readPatients, scorePatient,
+//        computeCentres, both models in two table views of a shown window), each step timed.
 // graph: after the same reading and scoring (not counted), creates the groups graph of all
 //        patients (ResultSubWindow) at a fixed size, shows it and times its first paint, then K
 //        repaints, in milliseconds.
@@ -17,12 +20,15 @@
 #include "cconfig.h"
 #include "centres.h"
 #include "inputreader.h"
+#include "mainwindow.h"
 #include "patientscore.h"
 #include "patientsmodel.h"
+#include "prompts.h"
 #include "resultsubwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPixmap>
 #include <QTableView>
@@ -40,6 +46,21 @@ struct Opened
     QVector<PatientScores> scores;
     PatientScores medianCenter;
     PatientScores averageCenter;
+};
+
+// Counts the paint events that reach a widget, to prove that a timed repaint painted.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
 };
 
 double millisecondsSince(QElapsedTimer &timer)
@@ -72,6 +93,59 @@ bool openAndScore(const QString &fileName, Opened *data, bool report)
                     centres);
     }
     return true;
+}
+
+// Answers the main window's questions without a person: the file to open is the cohort, and a
+// message box is printed instead of waiting for its OK. Progress dialogs behave as they do for a
+// user.
+class ScriptedPrompts : public Prompts
+{
+public:
+    explicit ScriptedPrompts(const QString &fileName) : m_fileName(fileName) {}
+
+    QString openFileName(QWidget *, const QString &, const QString &) override { return m_fileName; }
+    QString saveFileName(QWidget *, const QString &, const QString &) override { return QString(); }
+    bool textLine(QWidget *, const QString &, const QString &, QString *) override { return false; }
+    void information(QWidget *, const QString &title, const QString &text) override
+    {
+        if (title != QLatin1String("Wrong Config")) {
+            std::fprintf(stderr, "hba1c-bench-program: %s: %s\n", qPrintable(title), qPrintable(text));
+            failed = true;
+        }
+    }
+    int exec(QDialog *) override { return 0; }
+
+    bool failed = false;
+
+private:
+    QString m_fileName;
+};
+
+int runMainWindowOpen(const QString &fileName)
+{
+    ScriptedPrompts prompts(fileName);
+    Prompts::install(&prompts);
+    int status = 0;
+    {
+        MainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QApplication::processEvents();
+
+        QElapsedTimer timer;
+        timer.start();
+        window.open();
+        QApplication::processEvents();
+        const QPixmap shot = window.grab();
+        const double open = timer.nsecsElapsed() / 1e6;
+        const int rows = window.patientsModel ? window.patientsModel->rowCount() : 0;
+        const int columns = window.scoresModel ? window.scoresModel->columnCount() : 0;
+        std::printf("open_ms %.3f\nrows %d\ncolumns %d\n", open, rows, columns);
+        if (prompts.failed || shot.isNull() || rows == 0)
+            status = 1;
+    }
+    Prompts::install(nullptr);
+    return status;
 }
 
 int runOpen(const QString &fileName)
@@ -120,12 +194,18 @@ int runGraph(const QString &fileName, int width, int height, int repaints)
     ResultSubWindow graph(data.scores, double(y), double(x), centre.variability.at(std::size_t(std::min<quint64>(y, 2))),
                           centre.convergence.at(std::size_t(std::min<quint64>(x, 2))));
     const double build = millisecondsSince(timer);
+    PaintCounter counter;
+    graph.installEventFilter(&counter);
     graph.setFixedSize(width, height);
-    graph.show();
+    // A window that the platform has not exposed yet ignores repaint(); rendering it paints it
+    // through its paint event all the same, which is the graph's first drawing.
     timer.restart();
-    graph.repaint();
+    const QPixmap firstShot = graph.grab();
     const double first = millisecondsSince(timer);
+    graph.show();
     QApplication::processEvents();
+    const double shown = millisecondsSince(timer);
+    const int paintsBefore = counter.paints;
 
     std::vector<double> times;
     for (int i = 0; i < repaints; ++i) {
@@ -136,14 +216,16 @@ int runGraph(const QString &fileName, int width, int height, int repaints)
     std::sort(times.begin(), times.end());
     const double median = times.empty() ? 0.0 : times[times.size() / 2];
     const double worst = times.empty() ? 0.0 : times.back();
-    std::printf("patients %d\ngraph_build_ms %.3f\nfirst_paint_ms %.3f\nrepaint_median_ms %.3f\nrepaint_max_ms %.3f\n",
-                data.scores.size(), build, first, median, worst);
-    return 0;
+    std::printf("patients %d\ngraph_build_ms %.3f\nfirst_paint_ms %.3f\nshow_ms %.3f\nrepaint_median_ms %.3f\n"
+                "repaint_max_ms %.3f\nrepaint_paint_events %d\n",
+                data.scores.size(), build, first, shown, median, worst, counter.paints - paintsBefore);
+    // A repaint that did not reach the paint event measured nothing.
+    return firstShot.isNull() || counter.paints - paintsBefore < repaints ? 1 : 0;
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: hba1c-bench-program open IN.xlsx\n"
+    std::fprintf(stderr, "usage: hba1c-bench-program open|open-parts IN.xlsx\n"
                          "       hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]\n");
     return 2;
 }
@@ -164,6 +246,8 @@ int main(int argc, char **argv)
     const QString mode = arguments.at(1);
     const QString fileName = arguments.at(2);
     if (mode == QLatin1String("open"))
+        return runMainWindowOpen(fileName);
+    if (mode == QLatin1String("open-parts"))
         return runOpen(fileName);
     if (mode != QLatin1String("graph"))
         return usage();

@@ -1,0 +1,861 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="cs_CZ" sourcelanguage="en">
+<context>
+    <name>CPatientScore</name>
+    <message>
+        <source>Median difference (x)</source>
+        <translation>Medián rozdílů (x)</translation>
+    </message>
+    <message>
+        <source>Linear least squares (x)</source>
+        <translation>Lineární metoda nejmenších čtverců (x)</translation>
+    </message>
+    <message>
+        <source>C*e^(k*x) (x)</source>
+        <translation>C*e^(k*x) (x)</translation>
+    </message>
+    <message>
+        <source>Standard deviation (y)</source>
+        <translation>Směrodatná odchylka (y)</translation>
+    </message>
+    <message>
+        <source>Difference standard deviation offset (y)</source>
+        <translation>Směrodatná odchylka rozdílů s posunem (y)</translation>
+    </message>
+    <message>
+        <source>Interquartile range (y)</source>
+        <translation>Mezikvartilové rozpětí (y)</translation>
+    </message>
+</context>
+<context>
+    <name>CPatientsModel</name>
+    <message>
+        <source>B/</source>
+        <translation>B/</translation>
+    </message>
+    <message>
+        <source>W/</source>
+        <translation>W/</translation>
+    </message>
+    <message>
+        <source>W</source>
+        <translation>W</translation>
+    </message>
+    <message>
+        <source>B</source>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>Id patient</source>
+        <translation>ID pacienta</translation>
+    </message>
+    <message>
+        <source>Method results</source>
+        <translation>Výsledky metod</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Median difference</source>
+        <translation>Medián rozdílů</translation>
+    </message>
+    <message>
+        <source>Linear least squares</source>
+        <translation>Lineární metoda nejmenších čtverců</translation>
+    </message>
+    <message>
+        <source>C*e^(k*x)</source>
+        <translation>C*e^(k*x)</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Směrodatná odchylka</translation>
+    </message>
+    <message>
+        <source>Difference standard deviation offset</source>
+        <translation>Směrodatná odchylka rozdílů s posunem</translation>
+    </message>
+    <message>
+        <source>Interquartile range</source>
+        <translation>Mezikvartilové rozpětí</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>Medián</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Průměr</translation>
+    </message>
+    <message>
+        <source>Glycated Hemoglobin</source>
+        <translation>Glykovaný hemoglobin</translation>
+    </message>
+    <message>
+        <source>Wrong Config</source>
+        <translation>Chybná konfigurace</translation>
+    </message>
+    <message>
+        <source>Config file doesn&apos;t exist or has invalid format. Default config will be created</source>
+        <translation>Konfigurační soubor neexistuje nebo má neplatný formát. Bude vytvořena výchozí konfigurace</translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation>Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>ctrl+o</source>
+        <translation>ctrl+o</translation>
+    </message>
+    <message>
+        <source>Open xlsx file with data</source>
+        <translation>Otevřít soubor xlsx s daty</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Uložit soubor</translation>
+    </message>
+    <message>
+        <source>ctrl+s</source>
+        <translation>ctrl+s</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Ukončit</translation>
+    </message>
+    <message>
+        <source>ctrl+q</source>
+        <translation>ctrl+q</translation>
+    </message>
+    <message>
+        <source>Export graph</source>
+        <translation>Exportovat graf</translation>
+    </message>
+    <message>
+        <source>Export currently selected graph to svg</source>
+        <translation>Exportovat právě vybraný graf do SVG</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>ctrl+t</source>
+        <translation>ctrl+t</translation>
+    </message>
+    <message>
+        <source>Save data analysis</source>
+        <translation>Uložit analýzu dat</translation>
+    </message>
+    <message>
+        <source>ctrl+d</source>
+        <translation>ctrl+d</translation>
+    </message>
+    <message>
+        <source>Groups graph</source>
+        <translation>Graf skupin</translation>
+    </message>
+    <message>
+        <source>ctrl+l</source>
+        <translation>ctrl+l</translation>
+    </message>
+    <message>
+        <source>Close file</source>
+        <translation>Zavřít soubor</translation>
+    </message>
+    <message>
+        <source>ctrl+h</source>
+        <translation>ctrl+h</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Soubor</translation>
+    </message>
+    <message>
+        <source>Legend</source>
+        <translation>Legenda</translation>
+    </message>
+    <message>
+        <source>Better value color: Green</source>
+        <translation>Barva lepší hodnoty: zelená</translation>
+    </message>
+    <message>
+        <source>Worse value color: Red</source>
+        <translation>Barva horší hodnoty: červená</translation>
+    </message>
+    <message>
+        <source>Center value color: Blue</source>
+        <translation>Barva hodnoty rovné středu: modrá</translation>
+    </message>
+    <message>
+        <source>Additional info: In brackets is on which axis that specific method will be displayed.</source>
+        <translation>Doplňující informace: V závorce je uvedeno, na které ose se daná metoda zobrazí.</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Informace</translation>
+    </message>
+    <message>
+        <source>Method Results: Convergence/Variability</source>
+        <translation>Výsledky metod: konvergence/variabilita</translation>
+    </message>
+    <message>
+        <source>Convergence: B - Better, W - Worse</source>
+        <translation>Konvergence: B – lepší, W – horší</translation>
+    </message>
+    <message>
+        <source>Variability: B - Better, W - Worse </source>
+        <translation>Variabilita: B – lepší, W – horší </translation>
+    </message>
+    <message>
+        <source>Convergence:</source>
+        <translation>Konvergence:</translation>
+    </message>
+    <message>
+        <source>Variability:</source>
+        <translation>Variabilita:</translation>
+    </message>
+    <message>
+        <source>Center method:</source>
+        <translation>Metoda středu:</translation>
+    </message>
+    <message>
+        <source>Offset:</source>
+        <translation>Posun:</translation>
+    </message>
+    <message>
+        <source>Show graph</source>
+        <translation>Zobrazit graf</translation>
+    </message>
+    <message>
+        <source>Reset selection</source>
+        <translation>Zrušit výběr</translation>
+    </message>
+    <message>
+        <source>Open file</source>
+        <translation>Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>Xlsx document (*.xlsx)</source>
+        <translation>Dokument xlsx (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Reading %1</source>
+        <translation>Načítá se %1</translation>
+    </message>
+    <message>
+        <source>%1 holds no patients. The workbook needs the patient IDs in column A from row 2 and their HbA1c values from column B on.</source>
+        <translation>%1 neobsahuje žádné pacienty. Sešit musí mít ID pacientů ve sloupci A od řádku 2 a jejich hodnoty HbA1c od sloupce B dále.</translation>
+    </message>
+    <message>
+        <source>No data</source>
+        <translation>Žádná data</translation>
+    </message>
+    <message>
+        <source>No data to save</source>
+        <translation>Nejsou žádná data k uložení</translation>
+    </message>
+    <message>
+        <source>Svg export</source>
+        <translation>Export SVG</translation>
+    </message>
+    <message>
+        <source>No graphs selected for export</source>
+        <translation>Pro export není vybrán žádný graf</translation>
+    </message>
+    <message>
+        <source>Save SVG</source>
+        <translation>Uložit SVG</translation>
+    </message>
+    <message>
+        <source>SVG files (*.svg)</source>
+        <translation>Soubory SVG (*.svg)</translation>
+    </message>
+    <message>
+        <source>Graphs export</source>
+        <translation>Export grafů</translation>
+    </message>
+    <message>
+        <source>Graph successfully exported</source>
+        <translation>Graf byl úspěšně exportován</translation>
+    </message>
+    <message>
+        <source>The graph could not be exported to %1: %2</source>
+        <translation>Graf nelze exportovat do %1: %2</translation>
+    </message>
+    <message>
+        <source>Save analysis</source>
+        <translation>Uložit analýzu</translation>
+    </message>
+    <message>
+        <source>Writing %1</source>
+        <translation>Zapisuje se %1</translation>
+    </message>
+    <message>
+        <source>The file %1 could not be saved: %2</source>
+        <translation>Soubor %1 nelze uložit: %2</translation>
+    </message>
+    <message>
+        <source>No data to visualize</source>
+        <translation>Nejsou žádná data k zobrazení</translation>
+    </message>
+    <message>
+        <source>Graph </source>
+        <translation>Graf </translation>
+    </message>
+    <message>
+        <source>0 selected</source>
+        <translation>Nic není vybráno</translation>
+    </message>
+    <message>
+        <source>Please select rows from table above to display as graph</source>
+        <translation>Vyberte v tabulce řádky, které chcete zobrazit v grafu</translation>
+    </message>
+    <message>
+        <source>Graph name</source>
+        <translation>Název grafu</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Název</translation>
+    </message>
+    <message>
+        <source>HbA1c value graph</source>
+        <translation>Graf hodnot HbA1c</translation>
+    </message>
+    <message>
+        <source>Patient result graph</source>
+        <translation>Graf výsledků pacientů</translation>
+    </message>
+    <message>
+        <source>Select ideal kvadrant</source>
+        <translation>Vyberte ideální kvadrant</translation>
+    </message>
+    <message>
+        <source>Kvadrant 1 (W/W)</source>
+        <translation>Kvadrant 1 (W/W)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 2 (B/W)</source>
+        <translation>Kvadrant 2 (B/W)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 3 (B/B)</source>
+        <translation>Kvadrant 3 (B/B)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 4 (W/B)</source>
+        <translation>Kvadrant 4 (W/B)</translation>
+    </message>
+    <message>
+        <source>No ideal</source>
+        <translation>Bez ideálního kvadrantu</translation>
+    </message>
+</context>
+<context>
+    <name>ResultSubWindow</name>
+    <message>
+        <source>Median difference</source>
+        <translation>Medián rozdílů</translation>
+    </message>
+    <message>
+        <source>Linear least squares fitting</source>
+        <translation>Proložení přímky metodou nejmenších čtverců</translation>
+    </message>
+    <message>
+        <source>C*e^(k*x)</source>
+        <translation>C*e^(k*x)</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Směrodatná odchylka</translation>
+    </message>
+    <message>
+        <source>Difference standard deviation offset</source>
+        <translation>Směrodatná odchylka rozdílů s posunem</translation>
+    </message>
+    <message>
+        <source>Interquartile range</source>
+        <translation>Mezikvartilové rozpětí</translation>
+    </message>
+    <message>
+        <source>Nothing to place: the population has no centre for these methods</source>
+        <translation>Není co zobrazit: populace nemá pro tyto metody střed</translation>
+    </message>
+    <message>
+        <source>Nothing to place: no patient has a value for both methods</source>
+        <translation>Není co zobrazit: žádný pacient nemá hodnotu obou metod</translation>
+    </message>
+    <message>
+        <source>Convergence</source>
+        <translation>Konvergence</translation>
+    </message>
+    <message>
+        <source>Variability</source>
+        <translation>Variabilita</translation>
+    </message>
+    <message>
+        <source>B/W</source>
+        <translation>B/W</translation>
+    </message>
+    <message>
+        <source>W/W</source>
+        <translation>W/W</translation>
+    </message>
+    <message>
+        <source>B/B</source>
+        <translation>B/B</translation>
+    </message>
+    <message>
+        <source>W/B</source>
+        <translation>W/B</translation>
+    </message>
+    <message>
+        <source>Convergence: </source>
+        <translation>Konvergence: </translation>
+    </message>
+    <message>
+        <source>Variability: </source>
+        <translation>Variabilita: </translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Nastavení</translation>
+    </message>
+    <message>
+        <source>Method</source>
+        <translation>Metoda</translation>
+    </message>
+    <message>
+        <source>Median difference</source>
+        <translation>Medián rozdílů</translation>
+    </message>
+    <message>
+        <source>Linear least squares</source>
+        <translation>Lineární metoda nejmenších čtverců</translation>
+    </message>
+    <message>
+        <source>C*e^(k*x)</source>
+        <translation>C*e^(k*x)</translation>
+    </message>
+    <message>
+        <source>Convergence</source>
+        <translation>Konvergence</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Směrodatná odchylka</translation>
+    </message>
+    <message>
+        <source>Difference standard deviation offset</source>
+        <translation>Směrodatná odchylka rozdílů s posunem</translation>
+    </message>
+    <message>
+        <source>Interquartile range</source>
+        <translation>Mezikvartilové rozpětí</translation>
+    </message>
+    <message>
+        <source>Variability</source>
+        <translation>Variabilita</translation>
+    </message>
+    <message>
+        <source>Show information</source>
+        <translation>Zobrazit informace</translation>
+    </message>
+    <message>
+        <source>Show info (above right table)</source>
+        <translation>Zobrazit informace (nad pravou tabulkou)</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Center method</source>
+        <translation>Metoda středu</translation>
+    </message>
+    <message>
+        <source>Average</source>
+        <translation>Průměr</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>Medián</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>Posun</translation>
+    </message>
+    <message>
+        <source>Offset count</source>
+        <translation>Počet vynechaných hodnot</translation>
+    </message>
+</context>
+<context>
+    <name>SvgExport</name>
+    <message>
+        <source>The graph window holds no graphs to export.</source>
+        <translation>Okno grafu neobsahuje žádné grafy k exportu.</translation>
+    </message>
+    <message>
+        <source>The SVG file could not be started.</source>
+        <translation>Zápis souboru SVG nelze zahájit.</translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <source>It is not a relationships part.</source>
+        <translation>Nejde o část popisující vztahy (relationships).</translation>
+    </message>
+    <message>
+        <source>It is not a workbook.</source>
+        <translation>Nejde o sešit.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Soubor neexistuje.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Jde o složku, ne o soubor.</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened (%1).</source>
+        <translation>Soubor nelze otevřít (%1).</translation>
+    </message>
+    <message>
+        <source>The file is empty (0 bytes).</source>
+        <translation>Soubor je prázdný (0 bajtů).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read (%1).</source>
+        <translation>Soubor nelze přečíst (%1).</translation>
+    </message>
+    <message>
+        <source>It is an old binary Excel workbook (.xls) or a password-protected workbook, which this program cannot read. Open it in your spreadsheet program, remove any password and save it as an Excel workbook (.xlsx).</source>
+        <translation>Jde o starý binární sešit Excelu (.xls) nebo o sešit chráněný heslem, který tento program neumí přečíst. Otevřete jej v tabulkovém procesoru, odstraňte případné heslo a uložte jej jako sešit Excelu (.xlsx).</translation>
+    </message>
+    <message>
+        <source>It is a text file (for example CSV), not an Excel workbook. Open it in your spreadsheet program and save it as an Excel workbook (.xlsx).</source>
+        <translation>Jde o textový soubor (například CSV), ne o sešit Excelu. Otevřete jej v tabulkovém procesoru a uložte jej jako sešit Excelu (.xlsx).</translation>
+    </message>
+    <message>
+        <source>It is not an Excel workbook (.xlsx): the file is not a zip archive.</source>
+        <translation>Nejde o sešit Excelu (.xlsx): soubor není archiv zip.</translation>
+    </message>
+    <message>
+        <source>It is an OpenDocument file (for example .ods), not an Excel workbook. Open it in your spreadsheet program and save it as an Excel workbook (.xlsx).</source>
+        <translation>Jde o soubor OpenDocument (například .ods), ne o sešit Excelu. Otevřete jej v tabulkovém procesoru a uložte jej jako sešit Excelu (.xlsx).</translation>
+    </message>
+    <message>
+        <source>It is a zip archive but holds no Excel workbook. Save the data from your spreadsheet program as an Excel workbook (.xlsx).</source>
+        <translation>Jde o archiv zip, který však neobsahuje sešit Excelu. Uložte data z tabulkového procesoru jako sešit Excelu (.xlsx).</translation>
+    </message>
+    <message>
+        <source>Its part %1 cannot be read. %2</source>
+        <translation>Jeho část %1 nelze přečíst. %2</translation>
+    </message>
+    <message>
+        <source>The workbook has no sheets.</source>
+        <translation>Sešit nemá žádné listy.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: the list of the workbook&apos;s sheets (%1) is missing.</source>
+        <translation>Soubor je poškozený: chybí seznam listů sešitu (%1).</translation>
+    </message>
+    <message>
+        <source>The workbook has no worksheet, only other kinds of sheets.</source>
+        <translation>Sešit neobsahuje žádný pracovní list, jen jiné druhy listů.</translation>
+    </message>
+    <message>
+        <source>The file is damaged: its shared texts (%1) are missing.</source>
+        <translation>Soubor je poškozený: chybí jeho sdílené texty (%1).</translation>
+    </message>
+    <message>
+        <source>The file is damaged: the sheet “%1” (%2) is missing.</source>
+        <translation>Soubor je poškozený: chybí list „%1“ (%2).</translation>
+    </message>
+    <message>
+        <source>Reading was cancelled.</source>
+        <translation>Načítání bylo zrušeno.</translation>
+    </message>
+    <message>
+        <source>The sheet “%1” (%2) cannot be read. %3</source>
+        <translation>List „%1“ (%2) nelze přečíst. %3</translation>
+    </message>
+    <message>
+        <source>An input workbook is an .xlsx file with a header in row 1, the patient IDs in column A from row 2 and each patient&apos;s HbA1c values (mmol/mol) from column B onward.</source>
+        <translation>Vstupní sešit je soubor .xlsx se záhlavím v řádku 1, ID pacientů ve sloupci A od řádku 2 a hodnotami HbA1c každého pacienta (mmol/mol) od sloupce B dále.</translation>
+    </message>
+    <message>
+        <source>Opening “%1” was cancelled.</source>
+        <translation>Otevírání „%1“ bylo zrušeno.</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”. %2 %3</source>
+        <translation>„%1“ nelze otevřít. %2 %3</translation>
+    </message>
+    <message>
+        <source>“%1” holds no patients: cell A2 of its sheet “%2” holds no patient ID. %3</source>
+        <translation>„%1“ neobsahuje žádné pacienty: buňka A2 jeho listu „%2“ neobsahuje ID pacienta. %3</translation>
+    </message>
+    <message>
+        <source>Could not save the workbook: %1</source>
+        <translation>Sešit nelze uložit: %1</translation>
+    </message>
+    <message>
+        <source>Could not save &quot;%1&quot;: %2</source>
+        <translation>„%1“ nelze uložit: %2</translation>
+    </message>
+    <message>
+        <source>cell %1 of sheet &quot;%2&quot;: %3</source>
+        <translation>buňka %1 listu „%2“: %3</translation>
+    </message>
+    <message>
+        <source>a cell was written before any sheet was added.</source>
+        <translation>buňka byla zapsána dříve, než byl přidán jakýkoli list.</translation>
+    </message>
+    <message>
+        <source>the cell in row %1, column %2 lies outside a sheet, which holds %3 rows and %4 columns.</source>
+        <translation>buňka v řádku %1, sloupci %2 leží mimo list, který má %3 řádků a %4 sloupců.</translation>
+    </message>
+    <message>
+        <source>the cell lies above a row already written (sheets are written top to bottom).</source>
+        <translation>buňka leží nad již zapsaným řádkem (listy se zapisují shora dolů).</translation>
+    </message>
+    <message>
+        <source>the type of a chart cannot change once it has data.</source>
+        <translation>typ grafu nelze změnit, jakmile graf obsahuje data.</translation>
+    </message>
+    <message>
+        <source>a chart series refers to a sheet that is not part of the workbook.</source>
+        <translation>datová řada grafu odkazuje na list, který není součástí sešitu.</translation>
+    </message>
+    <message>
+        <source>a chart series needs a range of at least one cell inside the sheet.</source>
+        <translation>datová řada grafu potřebuje oblast alespoň jedné buňky uvnitř listu.</translation>
+    </message>
+    <message>
+        <source>a chart holds at most %1 series.</source>
+        <translation>graf pojme nejvýše %1 datových řad.</translation>
+    </message>
+    <message>
+        <source>the chart could not be created.</source>
+        <translation>graf nelze vytvořit.</translation>
+    </message>
+    <message>
+        <source>a chart series could not be added.</source>
+        <translation>datovou řadu grafu nelze přidat.</translation>
+    </message>
+    <message>
+        <source>it is a folder.</source>
+        <translation>jde o složku.</translation>
+    </message>
+    <message>
+        <source>the file is read-only (%1).</source>
+        <translation>soubor je jen pro čtení (%1).</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; does not exist.</source>
+        <translation>složka „%1“ neexistuje.</translation>
+    </message>
+    <message>
+        <source>there is no permission to write in the folder &quot;%1&quot;.</source>
+        <translation>chybí oprávnění k zápisu do složky „%1“.</translation>
+    </message>
+    <message>
+        <source>the folder &quot;%1&quot; is on a read-only file system.</source>
+        <translation>složka „%1“ je na souborovém systému jen pro čtení.</translation>
+    </message>
+    <message>
+        <source>the temporary file in &quot;%1&quot; could not be created (%2).</source>
+        <translation>dočasný soubor ve složce „%1“ nelze vytvořit (%2).</translation>
+    </message>
+    <message>
+        <source>no unused name for a temporary file was found in &quot;%1&quot;.</source>
+        <translation>ve složce „%1“ se nenašel volný název pro dočasný soubor.</translation>
+    </message>
+    <message>
+        <source>the permissions of the temporary file could not be set (%1).</source>
+        <translation>oprávnění dočasného souboru nelze nastavit (%1).</translation>
+    </message>
+    <message>
+        <source>the chart on sheet &quot;%1&quot; could not be placed: %2</source>
+        <translation>graf na listu „%1“ nelze umístit: %2</translation>
+    </message>
+    <message>
+        <source>no file name was given.</source>
+        <translation>nebyl zadán název souboru.</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot;: %2</source>
+        <translation>list „%1“: %2</translation>
+    </message>
+    <message>
+        <source>sheet &quot;%1&quot; could not be added (%2).</source>
+        <translation>list „%1“ nelze přidat (%2).</translation>
+    </message>
+    <message>
+        <source>a chart needs a positive width and height.</source>
+        <translation>graf musí mít kladnou šířku i výšku.</translation>
+    </message>
+    <message>
+        <source>the workbook was already saved.</source>
+        <translation>sešit již byl uložen.</translation>
+    </message>
+    <message>
+        <source>the file could not be written to disk (%1).</source>
+        <translation>soubor nelze zapsat na disk (%1).</translation>
+    </message>
+    <message>
+        <source>the finished file could not be given a name (%1).</source>
+        <translation>hotový soubor nelze pojmenovat (%1).</translation>
+    </message>
+    <message>
+        <source>no unused name for a temporary file was found.</source>
+        <translation>nenašel se volný název pro dočasný soubor.</translation>
+    </message>
+    <message>
+        <source>the file could not be replaced (%1).</source>
+        <translation>soubor nelze nahradit (%1).</translation>
+    </message>
+    <message>
+        <source>Could not save &quot;%1&quot;: a sheet holds at most %2 values per patient, and the longest series has %3.</source>
+        <translation>„%1“ nelze uložit: list pojme nejvýše %2 hodnot na pacienta a nejdelší řada jich má %3.</translation>
+    </message>
+    <message>
+        <source>It is not a shared strings part.</source>
+        <translation>Nejde o část se sdílenými texty.</translation>
+    </message>
+    <message>
+        <source>Its XML nests elements more than %1 levels deep.</source>
+        <translation>Jeho XML vnořuje prvky hlouběji než do %1 úrovní.</translation>
+    </message>
+    <message>
+        <source>It holds more text than this program can keep.</source>
+        <translation>Obsahuje více textu, než tento program dokáže uchovat.</translation>
+    </message>
+    <message>
+        <source>A shared text is longer than 4 MB, far beyond what spreadsheet programs write.</source>
+        <translation>Jeden sdílený text je delší než 4 MB, což daleko přesahuje to, co tabulkové procesory zapisují.</translation>
+    </message>
+    <message>
+        <source>It is not a worksheet (its top element is “%1”).</source>
+        <translation>Nejde o pracovní list (jeho kořenový prvek je „%1“).</translation>
+    </message>
+    <message>
+        <source>A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.</source>
+        <translation>Buňka obsahuje více než 4 MB textu, což daleko přesahuje to, co tabulkové procesory zapisují.</translation>
+    </message>
+    <message>
+        <source>The row number “%1” is not valid.</source>
+        <translation>Číslo řádku „%1“ není platné.</translation>
+    </message>
+    <message>
+        <source>The row number “%1” lies beyond row 1,048,576, the last row a sheet can have.</source>
+        <translation>Číslo řádku „%1“ leží za řádkem 1 048 576, posledním řádkem, který list může mít.</translation>
+    </message>
+    <message>
+        <source>Its rows run past row 1,048,576, the last row a sheet can have.</source>
+        <translation>Jeho řádky sahají za řádek 1 048 576, poslední řádek, který list může mít.</translation>
+    </message>
+    <message>
+        <source>The cell reference “%1” is not valid.</source>
+        <translation>Odkaz na buňku „%1“ není platný.</translation>
+    </message>
+    <message>
+        <source>The cell reference “%1” lies beyond the last row (1,048,576) or the last column (XFD, 16,384) a sheet can have.</source>
+        <translation>Odkaz na buňku „%1“ leží za posledním řádkem (1 048 576) nebo za posledním sloupcem (XFD, 16 384), které list může mít.</translation>
+    </message>
+    <message>
+        <source>The cells of row %1 run past column XFD (16,384), the last column a sheet can have.</source>
+        <translation>Buňky řádku %1 sahají za sloupec XFD (16 384), poslední sloupec, který list může mít.</translation>
+    </message>
+    <message>
+        <source>It holds more cells than this program can keep.</source>
+        <translation>Obsahuje více buněk, než tento program dokáže uchovat.</translation>
+    </message>
+    <message>
+        <source>A cell refers to shared text “%1”, which is not a number.</source>
+        <translation>Buňka odkazuje na sdílený text „%1“, což není číslo.</translation>
+    </message>
+    <message>
+        <source>A cell refers to shared text number %1, but the workbook holds only %2 shared texts.</source>
+        <translation>Buňka odkazuje na sdílený text číslo %1, ale sešit obsahuje jen %2 sdílených textů.</translation>
+    </message>
+    <message>
+        <source>Saving &quot;%1&quot; was cancelled; no file was written.</source>
+        <translation>Ukládání „%1“ bylo zrušeno; žádný soubor nebyl zapsán.</translation>
+    </message>
+    <message>
+        <source>Could not save &quot;%1&quot;: there are %2 patients but %3 sets of results.</source>
+        <translation>„%1“ nelze uložit: pacientů je %2, ale sad výsledků %3.</translation>
+    </message>
+    <message>
+        <source>Could not save &quot;%1&quot;: a sheet holds at most %2 patients, and there are %3.</source>
+        <translation>„%1“ nelze uložit: list pojme nejvýše %2 pacientů a pacientů je %3.</translation>
+    </message>
+    <message>
+        <source>It contains a document type declaration (DOCTYPE), which no workbook needs; such files are refused because they can hide entity attacks.</source>
+        <translation>Obsahuje deklaraci typu dokumentu (DOCTYPE), kterou žádný sešit nepotřebuje; takové soubory se odmítají, protože mohou skrývat útoky pomocí entit.</translation>
+    </message>
+    <message>
+        <source>It declares XML entities, which no workbook needs; refused.</source>
+        <translation>Deklaruje entity XML, které žádný sešit nepotřebuje; odmítnuto.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read it.</source>
+        <translation>K jeho načtení není dost paměti.</translation>
+    </message>
+    <message>
+        <source>Its XML is not well-formed: %1 (line %2, column %3).</source>
+        <translation>Jeho XML není správně utvořené: %1 (řádek %2, sloupec %3).</translation>
+    </message>
+    <message>
+        <source>The file is damaged: a part of it fails its checksum (CRC error).</source>
+        <translation>Soubor je poškozený: jedna jeho část neodpovídá kontrolnímu součtu (chyba CRC).</translation>
+    </message>
+    <message>
+        <source>The file is damaged or incomplete: %1.</source>
+        <translation>Soubor je poškozený nebo neúplný: %1.</translation>
+    </message>
+    <message>
+        <source>A part of the file inflates to more than %1 MB; it is refused as a possible zip bomb.</source>
+        <translation>Část souboru se rozbalí na více než %1 MB; odmítá se jako možná zip bomba.</translation>
+    </message>
+    <message>
+        <source>A part of the file inflates to more than %1 times its compressed size; it is refused as a possible zip bomb.</source>
+        <translation>Část souboru se rozbalí na více než %1násobek své komprimované velikosti; odmítá se jako možná zip bomba.</translation>
+    </message>
+    <message>
+        <source>The file is damaged or incomplete: its zip container cannot be read (%1).</source>
+        <translation>Soubor je poškozený nebo neúplný: jeho kontejner zip nelze přečíst (%1).</translation>
+    </message>
+    <message>
+        <source>The file is damaged: a part of it cannot be found.</source>
+        <translation>Soubor je poškozený: jednu jeho část nelze najít.</translation>
+    </message>
+    <message>
+        <source>A part of the file would inflate to more than %1 MB; it is refused as a possible zip bomb.</source>
+        <translation>Část souboru by se rozbalila na více než %1 MB; odmítá se jako možná zip bomba.</translation>
+    </message>
+    <message>
+        <source>The file is encrypted. Remove its password in your spreadsheet program and save it again.</source>
+        <translation>Soubor je zašifrovaný. Odstraňte v tabulkovém procesoru jeho heslo a uložte jej znovu.</translation>
+    </message>
+    <message>
+        <source>The file uses a compression method this program cannot read. Save it again from your spreadsheet program as an Excel workbook (.xlsx).</source>
+        <translation>Soubor používá metodu komprese, kterou tento program neumí přečíst. Uložte jej znovu z tabulkového procesoru jako sešit Excelu (.xlsx).</translation>
+    </message>
+</context>
+</TS>

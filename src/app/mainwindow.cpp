@@ -32,7 +32,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -87,7 +87,8 @@ void attachModel(QTableView *view, QAbstractItemModel *model)
         previous->deleteLater();
 }
 
-// The verdicts and results of the window's centre in force, for a new graph.
+// What a new result graph is drawn against: the method numbers that the settings choose and the
+// centre in force for those methods.
 struct GraphCentres
 {
     double convergenceMethod;
@@ -295,7 +296,7 @@ void MainWindow::open()
     bool cancelled = false;
     {
         WaitCursor waitCursor;
-        WorkProgress progress(this, prompts,
+        WorkProgress progress(this, prompts, tr("Open file"),
                               tr("Reading %1").arg(QDir::toNativeSeparators(fileName)));
         read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare));
         if (read && newRecords.isEmpty()) {
@@ -332,8 +333,6 @@ void MainWindow::open()
     scores = std::move(newScores);
     medianCenter = newMedian;
     averageCenter = newAverage;
-    medianCenter.id.clear();
-    averageCenter.id.clear();
 
     CPatientsModel *oldPatientsModel = patientsModel;
     CPatientScore *oldScoresModel = scoresModel;
@@ -416,7 +415,7 @@ void MainWindow::saveWorkbook(
     bool cancelled = false;
     {
         WaitCursor waitCursor;
-        WorkProgress progress(this, prompts,
+        WorkProgress progress(this, prompts, caption,
                               tr("Writing %1").arg(QDir::toNativeSeparators(fileName)));
         written = write(fileName, &error, progress.step(0, 100));
         cancelled = progress.cancelled();
@@ -459,7 +458,7 @@ void MainWindow::editConfig()
     centerMethodLabel->setText(centerMethodName(config->useMedian()));
     offsetLabel->setText(QString::number(config->offsetCount()));
 
-    if (!closeFileAction->isEnabled())
+    if (!closeFileAction->isEnabled() || !patientsModel || !scoresModel)
         return;
 
     {
@@ -468,8 +467,6 @@ void MainWindow::editConfig()
         for (int i = 0; i < records.size() && i < scores.size(); ++i)
             scores[i].variability[1] = differenceStandardDeviation(records.at(i).values, offset);
         computeCentres(scores, &medianCenter, &averageCenter);
-        medianCenter.id.clear();
-        averageCenter.id.clear();
     }
     scoresModel->setResults(scores, medianCenter, averageCenter);
     patientsModel->setResults(scores, medianCenter, averageCenter);

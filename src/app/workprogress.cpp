@@ -22,9 +22,11 @@ WaitCursor::~WaitCursor()
     QApplication::restoreOverrideCursor();
 }
 
-WorkProgress::WorkProgress(QWidget *parent, Prompts *prompts, const QString &label)
+WorkProgress::WorkProgress(QWidget *parent, Prompts *prompts, const QString &title,
+                           const QString &label)
     : m_dialog(parent), m_prompts(prompts)
 {
+    m_dialog.setWindowTitle(title);
     m_dialog.setWindowModality(Qt::WindowModal);
     m_dialog.setLabelText(label);
     m_dialog.setRange(0, 100);

@@ -25,7 +25,7 @@ public:
 class WorkProgress
 {
 public:
-    WorkProgress(QWidget *parent, Prompts *prompts, const QString &label);
+    WorkProgress(QWidget *parent, Prompts *prompts, const QString &title, const QString &label);
     WorkProgress(const WorkProgress &) = delete;
     WorkProgress &operator=(const WorkProgress &) = delete;
 

@@ -261,9 +261,13 @@ Scanner::Step Scanner::token(bool final)
             if (end - p < 6 && !final)
                 return Step::NeedMore;
         }
+        if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && is(static_cast<unsigned char>(p[5]), kSpace)) {
+            // A declaration cut by the end of a read is looked at again once more bytes are in.
+            const Step step = xmlDeclaration(p, final);
+            atStart_ = step == Step::NeedMore;
+            return step;
+        }
         atStart_ = false;
-        if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && is(static_cast<unsigned char>(p[5]), kSpace))
-            return xmlDeclaration(p, final);
     }
     if (*p != '<')
         return text(p, final);

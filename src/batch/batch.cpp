@@ -19,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 
 #ifndef HBA1C_VERSION
 #define HBA1C_VERSION "unknown"
@@ -508,10 +509,10 @@ QString usageText()
         "  hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
 }
 
-int run(const QStringList &arguments)
+namespace {
+
+int runCommand(const QStringList &arguments, QString *input, bool *reading)
 {
-    // Before anything asks for the store: the batch command must never rewrite the user's settings.
-    CConfig::setWritable(false);
 
     Options options;
     QString error;
@@ -530,6 +531,7 @@ int run(const QStringList &arguments)
         options.csv = QStringLiteral("-");
     if (!checkDistinctFiles(options, &error))
         return usageError(error);
+    *input = options.input;
 
     CConfig *config = CConfig::instance();
     if (config->status() == -1) {
@@ -548,6 +550,7 @@ int run(const QStringList &arguments)
         printError(error);
         return ExitBadInput;
     }
+    *reading = false;
 
     IdealFileError fault;
     if (!applyIdealMarks(marks, &records, &fault))
@@ -593,6 +596,30 @@ int run(const QStringList &arguments)
         status = ExitBadOutput;
     }
     return status;
+}
+
+} // namespace
+
+int run(const QStringList &arguments)
+{
+    // Before anything asks for the store: the batch command must never rewrite the user's settings.
+    CConfig::setWritable(false);
+
+    // A workbook too large for this machine's memory must end in a message, not in an abort.
+    QString input;
+    bool reading = true;
+    try {
+        return runCommand(arguments, &input, &reading);
+    } catch (const std::bad_alloc &) {
+        if (reading) {
+            printError(QStringLiteral("not enough memory to read %1; free memory or split the workbook")
+                           .arg(quoted(input)));
+            return ExitBadInput;
+        }
+        printError(QStringLiteral("not enough memory to score the patients of %1 and write the outputs")
+                       .arg(quoted(input)));
+        return ExitBadOutput;
+    }
 }
 
 } // namespace batch

@@ -114,6 +114,7 @@ private slots:
     void graphWindowNames_data();
     void graphWindowNames();
     void defaultNumberingCountsBothKinds();
+    void graphCopiesSelectedRowsInSelectionOrder();
     void cancelledNameKeepsSelection();
     void noSelectionShowsBox();
 
@@ -126,6 +127,7 @@ private slots:
 
     void offsetChangeRecomputes();
     void settingsCancelledKeepsData();
+    void exitEndsTheEventLoop();
 
 private:
     QString workbook(const QString &name, const QVector<WorkbookRow> &rows);
@@ -631,6 +633,28 @@ void TestMainWindowCommands::defaultNumberingCountsBothKinds()
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 3);
 }
 
+void TestMainWindowCommands::graphCopiesSelectedRowsInSelectionOrder()
+{
+    openFile(*m_window, workbook("cohort.xlsx", kCohort));
+    QItemSelectionModel *selection = m_window->patientsView->selectionModel();
+    for (int row : {3, 0})
+        selection->select(m_window->patientsModel->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    m_prompts->fake.nameAnswers.enqueue(QStringLiteral("two"));
+    m_window->selectItems();
+    const QString fileName = m_dir->filePath(QStringLiteral("two.svg"));
+    m_prompts->fake.saveAnswers.enqueue(fileName);
+
+    m_window->saveSvg();
+
+    // Both graphs name the patients they were given, in the order they were given them.
+    const QByteArray svg = readFile(fileName);
+    QVERIFY2(svg.contains(">P4<") && svg.contains(">P1<"), svg.left(400).constData());
+    QVERIFY(svg.indexOf(">P4<") < svg.indexOf(">P1<"));
+    for (const char *absent : {">P2<", ">P3<", ">P5<"})
+        QVERIFY2(!svg.contains(absent), absent);
+}
+
 void TestMainWindowCommands::cancelledNameKeepsSelection()
 {
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
@@ -872,6 +896,22 @@ void TestMainWindowCommands::settingsCancelledKeepsData()
     QCOMPARE(m_window->scores.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         QVERIFY(sameTriple(m_window->scores[i].variability, before[i].variability));
+}
+
+void TestMainWindowCommands::exitEndsTheEventLoop()
+{
+    openFile(*m_window, workbook("cohort.xlsx", kCohort));
+    m_window->split();
+    QTimer::singleShot(0, m_window->exitAction, &QAction::trigger);
+    // Should Exit not end the loop, this ends it with a code the test tells apart.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(10000);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(m_prompts->fake.boxes.isEmpty());
+    QVERIFY(m_prompts->fake.saveQuestions.isEmpty());
 }
 
 QTEST_MAIN(TestMainWindowCommands)

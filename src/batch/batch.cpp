@@ -242,15 +242,24 @@ bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *erro
         *error = QStringLiteral("cannot read the ideal quadrant file %1: %2").arg(quoted(path), file.errorString());
         return false;
     }
-    if (file.size() > kMaxIdealFileSize) {
-        *error = QStringLiteral("the ideal quadrant file %1 is too large for a list of \"row,quadrant\" lines")
-                     .arg(quoted(path));
-        return false;
-    }
-    const QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("cannot read the ideal quadrant file %1: %2").arg(quoted(path), file.errorString());
-        return false;
+    // Read in pieces rather than by the reported size: a pipe (--ideal <(...)) has none, and a
+    // device such as /dev/zero never ends.
+    QByteArray text;
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0) {
+            *error = QStringLiteral("cannot read the ideal quadrant file %1: %2").arg(quoted(path), file.errorString());
+            return false;
+        }
+        if (got == 0)
+            break;
+        if (text.size() + got > kMaxIdealFileSize) {
+            *error = QStringLiteral("the ideal quadrant file %1 is too large for a list of \"row,quadrant\" lines")
+                         .arg(quoted(path));
+            return false;
+        }
+        text.append(chunk, static_cast<int>(got));
     }
     IdealFileError fault;
     if (!parseIdealMarks(text, marks, &fault)) {
@@ -349,9 +358,7 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
         } else {
             // The next argument is the value, unless it is another option: "--csv --results r.xlsx"
             // is a forgotten value, not a file named "--results".
-            if (i + 1 >= arguments.size() ||
-                (arguments.at(i + 1).startsWith(QLatin1String("--")) &&
-                 arguments.at(i + 1) != QLatin1String("--")))
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
                 return fail(QStringLiteral("option %1 needs a value").arg(name));
             value = arguments.at(++i);
         }

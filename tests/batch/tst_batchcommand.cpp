@@ -488,6 +488,7 @@ private slots:
         QTest::newRow("unknown short option") << QStringList{"-x", in} << QByteArray() << "-x";
         QTest::newRow("option name in another case") << QStringList{"--CSV", "-", in} << QByteArray() << "--CSV";
         QTest::newRow("missing value at the end") << QStringList{in, "--csv"} << QByteArray() << "--csv";
+        QTest::newRow("value is the end of options") << QStringList{"--csv", "--", in} << QByteArray() << "--csv";
         QTest::newRow("value is another option")
             << QStringList{"--csv", "--results", "r.xlsx", in} << QByteArray() << "--csv";
         QTest::newRow("empty file name") << QStringList{"--results=", in} << QByteArray() << "--results";
@@ -524,6 +525,8 @@ private slots:
         QTest::newRow("output over the ideal file")
             << QStringList{"--ideal", "ideal.csv", "--csv", "ideal.csv", in} << QByteArray("2,1\n") << "ideal.csv";
         QTest::newRow("ideal file missing") << QStringList{"--ideal", "none.csv", in} << QByteArray() << "none.csv";
+        QTest::newRow("ideal file that never ends") << QStringList{"--ideal", "/dev/zero", in} << QByteArray()
+                                                    << "too large";
         QTest::newRow("ideal file is a folder") << QStringList{"--ideal", "sub", in} << QByteArray() << "sub";
         QTest::newRow("ideal line that does not parse")
             << QStringList{"--ideal", "ideal.csv", in} << QByteArray("row,quadrant\n2,1\n3,x\n") << "ideal.csv:3:";

@@ -5,7 +5,9 @@
 
 // Writes the results workbook ("Data", "Method result", "Graph") to fileName. The file is written
 // beside the target and renamed into place only on success, so a failure never damages an existing
-// file. On failure returns false and sets error to the reason.
+// file. On failure (or when progress asks to stop) returns false and sets error to a reason that
+// names the file. More patients than the columns of one sheet go on in "Method result 2", ...;
+// the chart plots the first 255 patients that have values.
 bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> records,
                           QVector<PatientScores> scores, QString *error = nullptr,
                           const ProgressCallback &progress = {});

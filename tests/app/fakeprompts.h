@@ -2,6 +2,8 @@
 
 #include "prompts.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QQueue>
 #include <QStringList>
@@ -21,6 +23,7 @@ public:
         QWidget *parent;
         QString title;
         QString text;
+        bool underWaitCursor;
     };
     struct FileQuestion
     {
@@ -43,6 +46,7 @@ public:
     QVector<FileQuestion> saveQuestions;
     QStringList proposedNames;
     int progressReports = 0;
+    int reportsUnderWaitCursor = 0;
     int dialogsRun = 0;
 
     QString openFileName(QWidget *, const QString &caption, const QString &filter) override
@@ -66,7 +70,7 @@ public:
     }
     void information(QWidget *parent, const QString &title, const QString &text) override
     {
-        boxes.append({parent, title, text});
+        boxes.append({parent, title, text, waitCursorShown()});
         if (onInformation)
             onInformation(boxes.last());
     }
@@ -79,7 +83,15 @@ public:
     {
         const bool cancelled = cancelAfterReports >= 0 && progressReports >= cancelAfterReports;
         ++progressReports;
+        if (waitCursorShown())
+            ++reportsUnderWaitCursor;
         return !cancelled;
+    }
+
+    static bool waitCursorShown()
+    {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
     }
 };
 

@@ -277,6 +277,10 @@ void TestMainWindowCommands::openScoresEveryPatient()
     QVERIFY(sameTriple(m_window->averageCenter.variability, average.variability));
     QVERIFY(m_window->medianCenter.id.isEmpty());
     QVERIFY(m_window->averageCenter.id.isEmpty());
+
+    QVERIFY(m_prompts->fake.progressReports > 0);
+    QCOMPARE(m_prompts->fake.reportsUnderWaitCursor, m_prompts->fake.progressReports);
+    QVERIFY(!QApplication::overrideCursor());
 }
 
 void TestMainWindowCommands::openCancelledDialogChangesNothing()
@@ -331,6 +335,8 @@ void TestMainWindowCommands::openFailureKeepsWorkbook()
     QCOMPARE(fake.boxes[0].parent, m_window.get());
     QCOMPARE(fake.boxes[0].title, QStringLiteral("Open file"));
     QVERIFY2(fake.boxes[0].text.contains(name), qPrintable(fake.boxes[0].text));
+    QVERIFY(!fake.boxes[0].underWaitCursor);
+    QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(m_window->records.size(), 5);
     QCOMPARE(m_window->records[1].idealKvadrant, 3);
     QCOMPARE(m_window->patientsModel, patientsModel);
@@ -466,6 +472,8 @@ void TestMainWindowCommands::contextMenuTicks()
         QCOMPARE(entries[i]->isChecked(), i == ticked);
     }
     closeMenu(menu);
+    // Every request builds its own menu; none stays behind once closed.
+    QVERIFY(m_window->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
 }
 
 void TestMainWindowCommands::rightClickBelowLastRow()
@@ -808,9 +816,12 @@ void TestMainWindowCommands::saveOutcome()
     QCOMPARE(fake.saveQuestions[0].filter, QStringLiteral("Xlsx document (*.xlsx)"));
     const QStringList after = QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 
+    QVERIFY(!QApplication::overrideCursor());
     if (situation == "written") {
         QVERIFY2(fake.boxes.isEmpty(), qPrintable(fake.boxes.value(0).text));
         QVERIFY(readFile(fileName).startsWith("PK"));
+        QVERIFY(fake.progressReports > 0);
+        QCOMPARE(fake.reportsUnderWaitCursor, fake.progressReports);
     } else if (situation == "dialog cancelled" || situation.startsWith("cancelled")) {
         QVERIFY(fake.boxes.isEmpty());
         QCOMPARE(after, before);
@@ -824,6 +835,7 @@ void TestMainWindowCommands::saveOutcome()
         QCOMPARE(fake.boxes[0].title, caption);
         QVERIFY2(fake.boxes[0].text.contains(QDir::toNativeSeparators(fileName)),
                  qPrintable(fake.boxes[0].text));
+        QVERIFY(!fake.boxes[0].underWaitCursor);
         QCOMPARE(after, before);
         if (situation == "target is a folder")
             QCOMPARE(readFile(fileName + QStringLiteral("/keep.txt")), oldContent);

@@ -244,6 +244,9 @@ bool OutputDocument::Private::openTemporaryFile()
     if (targetExists) {
         if (S_ISDIR(existing.st_mode))
             return fail(QCoreApplication::translate("Workbook", "it is a folder."));
+        // Renaming over a device or a pipe would replace it with a plain file.
+        if (!S_ISREG(existing.st_mode))
+            return fail(QCoreApplication::translate("Workbook", "it is not a regular file."));
         if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
             return fail(QCoreApplication::translate("Workbook", "the file is read-only (%1).").arg(systemError(errno)));
     }

@@ -356,7 +356,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("fault");
         for (const char *kind : {"results", "analysis"}) {
-            for (const char *fault : {"missing folder", "target is a folder", "read-only folder", "read-only file"})
+            for (const char *fault :
+                 {"missing folder", "target is a folder", "target is a pipe", "read-only folder", "read-only file"})
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind), QLatin1String(fault))))
                     << QString::fromLatin1(kind) << QString::fromLatin1(fault);
         }
@@ -376,6 +377,9 @@ private slots:
             target = dir.filePath(QStringLiteral("missing/patients.xlsx"));
         } else if (fault == QLatin1String("target is a folder")) {
             QVERIFY(QDir().mkpath(target));
+        } else if (fault == QLatin1String("target is a pipe")) {
+            // Stands for /dev/null and other special files: a rename would replace them.
+            QVERIFY(::mkfifo(QFile::encodeName(target).constData(), 0644) == 0);
         } else {
             if (root)
                 QSKIP("root may write anywhere, so a read-only file or folder cannot make the save fail");
@@ -394,6 +398,11 @@ private slots:
         QCOMPARE(entriesOf(folder), before);
         if (fault == QLatin1String("missing folder"))
             QVERIFY(!QFileInfo::exists(QFileInfo(target).path()));
+        else if (fault == QLatin1String("target is a pipe")) {
+            struct stat info;
+            QVERIFY(::stat(QFile::encodeName(target).constData(), &info) == 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+        }
         else if (QFileInfo(target).isFile())
             QCOMPARE(contentOf(target), old);
     }

@@ -192,6 +192,7 @@ private:
     size_t begin_ = 0;
     size_t end_ = 0;
     bool atStart_ = true;
+    bool bomChecked_ = false;
     Where where_ = Where::Prolog;
     int depth_ = 0;
     std::vector<std::string> openNames_;
@@ -231,18 +232,24 @@ FastScanResult Scanner::run(QString *error)
             end_ -= begin_;
             begin_ = 0;
         }
-        if (buffer_.size() - end_ < kReadChunk) {
-            if (end_ > kMaxToken)
-                return FastScanResult::Unsupported;
-            buffer_.resize(end_ + kReadChunk);
-        }
-        const qint64 n = source_.read(buffer_.data() + end_, qint64(kReadChunk));
-        if (n < 0) {
-            *error = source_.errorString();
-            return FastScanResult::SourceFailed;
-        }
-        end_ += size_t(n);
-        eof = n == 0;
+        const size_t carried = end_;
+        if (carried > kMaxToken)
+            return FastScanResult::Unsupported;
+        // An unfinished token is scanned again from its start, so read at least as much again
+        // as is carried over: however small the reads, rescanning stays linear.
+        size_t gained = 0;
+        do {
+            if (buffer_.size() - end_ < kReadChunk)
+                buffer_.resize(end_ + kReadChunk);
+            const qint64 n = source_.read(buffer_.data() + end_, qint64(kReadChunk));
+            if (n < 0) {
+                *error = source_.errorString();
+                return FastScanResult::SourceFailed;
+            }
+            eof = n == 0;
+            end_ += size_t(n);
+            gained += size_t(n);
+        } while (!eof && gained < carried);
     }
 }
 
@@ -255,11 +262,12 @@ Scanner::Step Scanner::token(bool final)
     if (atStart_) {
         if (end - p < 6 && !final)
             return Step::NeedMore;
-        if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
-            begin_ += 3;
-            p += 3;
-            if (end - p < 6 && !final)
-                return Step::NeedMore;
+        if (!bomChecked_) {
+            bomChecked_ = true;
+            if (end - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) {
+                begin_ += 3;
+                return Step::Progress;
+            }
         }
         if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && is(static_cast<unsigned char>(p[5]), kSpace)) {
             // A declaration cut by the end of a read is looked at again once more bytes are in.

@@ -21,5 +21,5 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/hba1c.desktop DESTINATION ${CMAKE_INSTA
 install(FILES ${PROJECT_SOURCE_DIR}/data/hba1c.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/methods.md DESTINATION ${CMAKE_INSTALL_DOCDIR} OPTIONAL)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/methods.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/examples/sample-cohort.xlsx DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

@@ -1,0 +1,238 @@
+#include "inputreader.h"
+#include "packagebuilder.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+struct Patient
+{
+    QString id;
+    QVector<double> values;
+};
+using Patients = QVector<Patient>;
+Q_DECLARE_METATYPE(Patients)
+
+namespace {
+
+const QVariant kEmpty;
+
+// Row 1 a header, then one row per list of cells from column A.
+QByteArray rows(const QVector<QVariantList> &data)
+{
+    QByteArray xml = package::row(1, {QString("ID"), QString("HbA1c")});
+    for (int i = 0; i < data.size(); ++i)
+        xml += package::row(i + 2, data[i]);
+    return xml;
+}
+
+QString describe(const QVector<PatientRecord> &records)
+{
+    QStringList out;
+    for (const PatientRecord &record : records) {
+        QStringList values;
+        for (double v : record.values)
+            values << QString::number(v, 'g', 17);
+        out << QStringLiteral("[%1] {%2} %3").arg(record.id, values.join(", ")).arg(record.idealKvadrant);
+    }
+    return out.join("; ");
+}
+
+QString describe(const Patients &patients)
+{
+    QVector<PatientRecord> records;
+    for (const Patient &patient : patients)
+        records.append({patient.id, patient.values, -1});
+    return describe(records);
+}
+
+} // namespace
+
+class TestInputReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    int files = 0;
+
+    QString write(const QByteArray &sheetRows)
+    {
+        const QString path = dir.filePath(QStringLiteral("patients%1.xlsx").arg(++files));
+        if (!package::writeZip(path, package::workbook(package::worksheet(sheetRows))))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+private slots:
+    void readsPatients_data();
+    void readsPatients();
+    void readsSavedWorkbook_data();
+    void readsSavedWorkbook();
+    void readsTheSameThroughTheRowReaders();
+    void failsWithoutChangingRecords_data();
+    void failsWithoutChangingRecords();
+    void reportsProgressAndCancels();
+};
+
+void TestInputReader::readsPatients_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<Patients>("expected");
+
+    QTest::newRow("list ends at the first blank ID, rows below ignored")
+        << rows({{QString("P1"), 50.0}, {QString("P2"), 51.0}, {QString("P3"), 52.0}, {kEmpty, 9.0}, {QString("P5"), 53.0}})
+        << Patients{{"P1", {50}}, {"P2", {51}}, {"P3", {52}}};
+    QTest::newRow("IDs are kept untrimmed")
+        << rows({{QString(" 17 "), 60.0}, {QString("\tP\t"), 61.0}}) << Patients{{" 17 ", {60}}, {"\tP\t", {61}}};
+    QTest::newRow("an ID of blanks only ends the list")
+        << rows({{QString("P1"), 50.0}, {QString("   "), 51.0}, {QString("P3"), 52.0}}) << Patients{{"P1", {50}}};
+    QTest::newRow("numeric IDs read as their shortest text")
+        << rows({{17.0, 50.0}, {17.5, 51.0}, {100000.0, 52.0}}) << Patients{{"17", {50}}, {"17.5", {51}}, {"100000", {52}}};
+    QTest::newRow("an empty B cell gives an empty series") << rows({{QString("P1")}, {QString("P2"), kEmpty, 50.0}})
+                                                           << Patients{{"P1", {}}, {"P2", {}}};
+    QTest::newRow("series ends at 0") << rows({{QString("P1"), 50.0, 48.0, 0.0, 52.0}}) << Patients{{"P1", {50, 48}}};
+    QTest::newRow("series ends at an empty cell") << rows({{QString("P1"), 50.0, kEmpty, 52.0}}) << Patients{{"P1", {50}}};
+    QTest::newRow("series ends at text") << rows({{QString("P1"), 50.0, QString("high"), 52.0}}) << Patients{{"P1", {50}}};
+    QTest::newRow("text holding a decimal number counts as that number")
+        << rows({{QString("P1"), QString("53.5"), QString(" 48 "), QString("1,5"), 60.0}}) << Patients{{"P1", {53.5, 48}}};
+    QTest::newRow("texts nan and inf end the series")
+        << rows({{QString("P1"), 50.0, QString("nan"), 52.0}, {QString("P2"), 50.0, QString("inf")},
+                 {QString("P3"), 50.0, QString("1e999")}})
+        << Patients{{"P1", {50}}, {"P2", {50}}, {"P3", {50}}};
+    QTest::newRow("negative and tiny values are values") << rows({{QString("P1"), -3.0, 1e-9}})
+                                                         << Patients{{"P1", {-3, 1e-9}}};
+    QTest::newRow("the same ID twice gives two patients") << rows({{QString("P1"), 50.0}, {QString("P1"), 60.0}})
+                                                          << Patients{{"P1", {50}}, {"P1", {60}}};
+    QVariantList longRow{QString("P1")};
+    QVector<double> longSeries;
+    for (int i = 0; i < 1150; ++i) {
+        longRow << 30.0 + i % 90;
+        longSeries << 30.0 + i % 90;
+    }
+    QTest::newRow("a series longer than the first working buffer") << rows({longRow}) << Patients{{"P1", longSeries}};
+}
+
+void TestInputReader::readsPatients()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(Patients, expected);
+
+    QVector<PatientRecord> records{{"old", {1, 2}, 3}};
+    QString message;
+    QVERIFY2(readPatients(write(sheet), &records, &message), qPrintable(message));
+    QCOMPARE(describe(records), describe(expected));
+}
+
+void TestInputReader::readsSavedWorkbook_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Patients>("expected");
+
+    auto mmol = [](double percent) { return (percent - 2.15) * 10.929; };
+    QTest::newRow("LibreOffice Calc, values computed from percent by formulas")
+        << "libreoffice-formulas.xlsx"
+        << Patients{{"A", {mmol(7.0), mmol(6.5), mmol(8.1)}}, {"B", {mmol(5.9), mmol(6.2)}}, {"C", {mmol(9.4)}}};
+    QTest::newRow("LibreOffice Calc, saved from CSV")
+        << "libreoffice-plain.xlsx" << Patients{{"Novák", {53, 48.5, 61}}, {"P-2", {70}}, {"3", {44}}};
+    QTest::newRow("openpyxl, data on the second sheet")
+        << "openpyxl-patients.xlsx"
+        << Patients{{"P-001", {53, 48.5, 61, 57}}, {" 17 ", {70, 15}}, {"1002", {44}}, {"P-003", {50, 52}}, {"P-001", {39}}};
+}
+
+void TestInputReader::readsSavedWorkbook()
+{
+    QFETCH(QString, file);
+    QFETCH(Patients, expected);
+
+    QVector<PatientRecord> records;
+    QString message;
+    QVERIFY2(readPatients(QStringLiteral(HBA1C_TEST_DATA_DIR "/fixtures/") + file, &records, &message), qPrintable(message));
+    QCOMPARE(records.size(), expected.size());
+    for (int i = 0; i < records.size(); ++i) {
+        QCOMPARE(records[i].id, expected[i].id);
+        QCOMPARE(records[i].idealKvadrant, -1);
+        QCOMPARE(records[i].values.size(), expected[i].values.size());
+        for (int v = 0; v < records[i].values.size(); ++v)
+            QVERIFY2(qFuzzyCompare(records[i].values[v], expected[i].values[v]), qPrintable(describe(records)));
+    }
+}
+
+void TestInputReader::readsTheSameThroughTheRowReaders()
+{
+    const xlsx::Document document(write(rows({{QString(" A "), 50.0, 51.0}, {QString("B")}, {kEmpty, 1.0}})));
+    QVERIFY2(document.isLoaded(), qPrintable(document.errorString()));
+    QCOMPARE(countPatients(document), 2);
+    QCOMPARE(readPatientId(document, 2), QString(" A "));
+    QCOMPARE(readPatientValues(document, 0), (QVector<double>{50, 51}));
+    QCOMPARE(readPatientValues(document, 1), QVector<double>());
+    QCOMPARE(readPatientId(document, 4), QString());
+}
+
+void TestInputReader::failsWithoutChangingRecords_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("saying");
+
+    auto bytes = [&](const QByteArray &content) {
+        const QString path = dir.filePath(QStringLiteral("bad%1.xlsx").arg(++files));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(content);
+        return path;
+    };
+    const QStringList layout{"column A from row 2", "column B"};
+    QTest::newRow("A2 empty") << write(rows({{kEmpty, 50.0}, {QString("P2"), 51.0}}))
+                              << QStringList{"holds no patients", "A2", "“Sheet1”"} + layout;
+    QTest::newRow("only a header") << write(package::row(1, {QString("ID")})) << QStringList{"holds no patients"} + layout;
+    QTest::newRow("A2 blank") << write(rows({{QString("  "), 50.0}})) << QStringList{"holds no patients"} + layout;
+    QTest::newRow("not a workbook") << bytes("ID,HbA1c\nP1,53\n") << QStringList{"Cannot open", "text file"} + layout;
+    QTest::newRow("old .xls") << bytes(QByteArray::fromHex("D0CF11E0A1B11AE1") + QByteArray(100, '\0'))
+                              << QStringList{"Cannot open", ".xls"} + layout;
+    QTest::newRow("missing file") << dir.filePath("missing.xlsx") << QStringList{"Cannot open", "does not exist"} + layout;
+}
+
+void TestInputReader::failsWithoutChangingRecords()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, saying);
+
+    QVector<PatientRecord> records{{"kept", {50, 51}, 2}};
+    QString message;
+    QVERIFY(!readPatients(file, &records, &message));
+    QCOMPARE(describe(records), QString("[kept] {50, 51} 2"));
+    QVERIFY2(message.contains(QFileInfo(file).fileName()), qPrintable(message));
+    for (const QString &part : saying)
+        QVERIFY2(message.contains(part), qPrintable(message));
+}
+
+void TestInputReader::reportsProgressAndCancels()
+{
+    QVector<QVariantList> data;
+    for (int i = 0; i < 20000; ++i)
+        data.append({QString("P%1").arg(i), 40.0 + i % 60, 55.5});
+    const QString path = write(rows(data));
+
+    QVector<int> seen;
+    QVector<PatientRecord> records;
+    QString message;
+    QVERIFY2(readPatients(path, &records, &message, [&](int percent) {
+                 seen.append(percent);
+                 return true;
+             }),
+             qPrintable(message));
+    QCOMPARE(records.size(), 20000);
+    QVERIFY(std::is_sorted(seen.cbegin(), seen.cend()));
+    QVERIFY(seen.first() >= 0);
+    QCOMPARE(seen.last(), 100);
+
+    // Cancelled while loading the sheet, and while reading the patients.
+    for (int stopAt : {0, 95}) {
+        QVector<PatientRecord> kept{{"kept", {50}, -1}};
+        QVERIFY(!readPatients(path, &kept, &message, [&](int percent) { return percent < stopAt; }));
+        QCOMPARE(describe(kept), QString("[kept] {50} -1"));
+        QVERIFY2(message.contains("cancelled") && message.contains(QFileInfo(path).fileName()), qPrintable(message));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestInputReader)
+#include "tst_inputreader.moc"

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Linear least squares (x)</source>
-        <translation>Lineární metoda nejmenších čtverců (x)</translation>
+        <translation>Lineární regrese (x)</translation>
     </message>
     <message>
         <source>C*e^(k*x) (x)</source>
@@ -63,7 +63,7 @@
     </message>
     <message>
         <source>Linear least squares</source>
-        <translation>Lineární metoda nejmenších čtverců</translation>
+        <translation>Lineární regrese</translation>
     </message>
     <message>
         <source>C*e^(k*x)</source>
@@ -199,7 +199,7 @@
     </message>
     <message>
         <source>Method Results: Convergence/Variability</source>
-        <translation>Výsledky metod: konvergence/variabilita</translation>
+        <translation>Výsledky: konvergence/variabilita</translation>
     </message>
     <message>
         <source>Convergence: B - Better, W - Worse</source>
@@ -362,7 +362,7 @@
     </message>
     <message>
         <source>Linear least squares fitting</source>
-        <translation>Proložení přímky metodou nejmenších čtverců</translation>
+        <translation>Lineární regrese metodou nejmenších čtverců</translation>
     </message>
     <message>
         <source>C*e^(k*x)</source>
@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>Linear least squares</source>
-        <translation>Lineární metoda nejmenších čtverců</translation>
+        <translation>Lineární regrese</translation>
     </message>
     <message>
         <source>C*e^(k*x)</source>
@@ -856,6 +856,10 @@
     <message>
         <source>The file uses a compression method this program cannot read. Save it again from your spreadsheet program as an Excel workbook (.xlsx).</source>
         <translation>Soubor používá metodu komprese, kterou tento program neumí přečíst. Uložte jej znovu z tabulkového procesoru jako sešit Excelu (.xlsx).</translation>
+    </message>
+    <message>
+        <source>it is not a regular file.</source>
+        <translation>nejde o běžný soubor.</translation>
     </message>
 </context>
 </TS>

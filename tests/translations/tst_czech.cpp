@@ -228,7 +228,7 @@ void TestCzech::settingsDialogInCzech()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Nastavení"));
     QCOMPARE(dialog.okButton->text(), QStringLiteral("OK"));
     QCOMPARE(dialog.cancelButton->text(), QStringLiteral("Zrušit"));
-    QCOMPARE(dialog.convergenceComboBox->itemText(1), QStringLiteral("Lineární metoda nejmenších čtverců"));
+    QCOMPARE(dialog.convergenceComboBox->itemText(1), QStringLiteral("Lineární regrese"));
     QCOMPARE(dialog.variabilityComboBox->itemText(2), QStringLiteral("Mezikvartilové rozpětí"));
 }
 

@@ -23,7 +23,7 @@ class Random
 public:
     explicit Random(std::uint64_t seed) : m_state(seed) {}
 
-    // splitmix64: small, fast and fully specified.
+    // splitmix64: small, fast and defined to the bit.
     std::uint64_t next()
     {
         std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ULL);

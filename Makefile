@@ -4,7 +4,7 @@ SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test test-sanitize clean
+.PHONY: all deps build run test test-sanitize install clean
 
 all: build
 
@@ -19,6 +19,7 @@ build: deps $(BUILD_DIR)/CMakeCache.txt
 
 # Starts the program in the project folder, so its config.ini lands here.
 run: build
+	@echo "A sample cohort to open: examples/sample-cohort.xlsx (File > Open File)"
 	./$(BUILD_DIR)/bin/hba1c
 
 test: build
@@ -32,6 +33,10 @@ test-sanitize: deps
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS)
+
+# Installs into PREFIX (default /usr/local): programs, translation, desktop entry, icon, docs.
+install: build
+	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -215,11 +215,20 @@ bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
         *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), file.errorString());
         return false;
     }
-    const auto toFile = [&file](const char *data, std::size_t size) {
-        return file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+    // A write that runs out of room part way through comes back short with no error of
+    // QSaveFile's own ("Unknown error"); the system's reason is then in errno.
+    int writeErrno = 0;
+    const auto toFile = [&file, &writeErrno](const char *data, std::size_t size) {
+        errno = 0;
+        const bool written = file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
+        if (!written)
+            writeErrno = errno;
+        return written;
     };
     if (!writeScoresCsv(scores, centre, convergence, variance, toFile) || !file.commit()) {
-        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), file.errorString());
+        const QString reason =
+            writeErrno != 0 ? QString::fromLocal8Bit(std::strerror(writeErrno)) : file.errorString();
+        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), reason);
         file.cancelWriting();
         return false;
     }

@@ -18,7 +18,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -28,8 +34,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QMimeData>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -117,11 +128,62 @@ GraphCentres graphCentres(const PatientScores &medianCenter, const PatientScores
             centre.variability[variability]};
 }
 
+// Values that all lie between 3 and 20 look like HbA1c in percent (NGSP/DCCT): in mmol/mol
+// (IFCC) that range would mean almost no haemoglobin glycated at all.
+bool looksLikePercent(const QVector<PatientRecord> &records)
+{
+    bool anyValue = false;
+    for (const PatientRecord &record : records) {
+        for (const double value : record.values) {
+            if (!(value >= 3 && value <= 20))
+                return false;
+            anyValue = true;
+        }
+    }
+    return anyValue;
+}
+
+// The one local .xlsx file that a drag carries; empty for anything else.
+QString droppedWorkbook(const QMimeData *mimeData)
+{
+    if (!mimeData || !mimeData->hasUrls())
+        return QString();
+    const QList<QUrl> urls = mimeData->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QString fileName = urls.first().toLocalFile();
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+        return QString();
+    return fileName;
+}
+
+QStringList nativeNames(const QStringList &fileNames)
+{
+    QStringList names;
+    for (const QString &fileName : fileNames)
+        names.append(QDir::toNativeSeparators(fileName));
+    return names;
+}
+
 } // namespace
+
+// Where the installation puts methods.md, relative to the program's folder, and the source tree's
+// copy for a program run from its build folder.
+#ifndef HBA1C_DOCS_FROM_BIN
+#define HBA1C_DOCS_FROM_BIN "../share/doc/hba1c"
+#endif
 
 MainWindow::MainWindow() : prompts(Prompts::installed())
 {
     setWindowTitle(tr("Glycated Hemoglobin"));
+    setAcceptDrops(true);
+    lastFolder = QDir::currentPath();
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    methodsFiles.append(QDir::cleanPath(
+        programFolder.filePath(QStringLiteral(HBA1C_DOCS_FROM_BIN "/methods.md"))));
+#ifdef HBA1C_SOURCE_DOCS_DIR
+    methodsFiles.append(QStringLiteral(HBA1C_SOURCE_DOCS_DIR "/methods.md"));
+#endif
 
     CConfig *config = CConfig::instance();
     if (config->status() == -1) {
@@ -193,6 +255,19 @@ void MainWindow::createActions()
     fileMenu->addAction(closeFileAction);
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
+
+    methodsAction = new QAction(tr("Methods"), this);
+    methodsAction->setShortcuts(QKeySequence::HelpContents);
+    methodsAction->setStatusTip(tr("How every measure, centre and quadrant is computed"));
+    connect(methodsAction, &QAction::triggered, this, &MainWindow::showMethods);
+
+    aboutAction = new QAction(tr("About"), this);
+    aboutAction->setMenuRole(QAction::AboutRole);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+
+    helpMenu = menuBar()->addMenu(tr("Help"));
+    helpMenu->addAction(methodsAction);
+    helpMenu->addAction(aboutAction);
 }
 
 void MainWindow::createWidgets()
@@ -281,9 +356,55 @@ void MainWindow::createWidgets()
 void MainWindow::open()
 {
     const QString fileName =
-        prompts->openFileName(this, tr("Open file"), tr("Xlsx document (*.xlsx)"));
+        prompts->openFileName(this, tr("Open file"), lastFolder, tr("Xlsx document (*.xlsx)"));
     if (fileName.isEmpty())
         return;
+    openWorkbook(fileName);
+}
+
+void MainWindow::openAtStart(const QStringList &fileNames)
+{
+    if (fileNames.isEmpty())
+        return;
+    if (fileNames.size() > 1)
+        prompts->information(this, tr("Open file"),
+                             tr("Only one workbook can be open at a time. %1 is opened; not "
+                                "opened: %2")
+                                 .arg(QDir::toNativeSeparators(fileNames.first()),
+                                      nativeNames(fileNames.mid(1)).join(QStringLiteral(", "))));
+    openWorkbook(fileNames.first());
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (droppedWorkbook(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedWorkbook(event->mimeData());
+    if (fileName.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opening shows progress and message boxes; the drag must have ended first.
+    QTimer::singleShot(0, this, [this, fileName] { openWorkbook(fileName); });
+}
+
+void MainWindow::rememberFolder(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (info.absoluteDir().exists())
+        lastFolder = info.absolutePath();
+}
+
+bool MainWindow::openWorkbook(const QString &fileName)
+{
+    rememberFolder(fileName);
 
     // Everything is read and scored aside first: a file that fails, or a cancel, leaves the
     // open workbook as it was.
@@ -326,7 +447,7 @@ void MainWindow::open()
     if (!read) {
         if (!cancelled)
             prompts->information(this, tr("Open file"), message);
-        return;
+        return false;
     }
 
     records = std::move(newRecords);
@@ -345,6 +466,15 @@ void MainWindow::open()
     closeFileAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
+
+    if (looksLikePercent(records))
+        prompts->information(
+            this, tr("HbA1c in percent?"),
+            tr("All HbA1c values in %1 lie between 3 and 20, so they look like percent "
+               "(NGSP/DCCT) rather than mmol/mol (IFCC); the program scores them as they stand. "
+               "To convert: mmol/mol = 10.929 x (percent - 2.15).")
+                .arg(QFileInfo(fileName).fileName()));
+    return true;
 }
 
 void MainWindow::save()
@@ -370,9 +500,11 @@ void MainWindow::saveSvg()
         return;
     }
 
-    const QString fileName = prompts->saveFileName(this, tr("Save SVG"), tr("SVG files (*.svg)"));
+    const QString fileName =
+        prompts->saveFileName(this, tr("Save SVG"), lastFolder, tr("SVG files (*.svg)"));
     if (fileName.isEmpty())
         return;
+    rememberFolder(fileName);
 
     QString error;
     bool written = false;
@@ -406,9 +538,11 @@ void MainWindow::saveWorkbook(
     const QString &caption,
     const std::function<bool(const QString &, QString *, const ProgressCallback &)> &write)
 {
-    const QString fileName = prompts->saveFileName(this, caption, tr("Xlsx document (*.xlsx)"));
+    const QString fileName =
+        prompts->saveFileName(this, caption, lastFolder, tr("Xlsx document (*.xlsx)"));
     if (fileName.isEmpty())
         return;
+    rememberFolder(fileName);
 
     QString error;
     bool written = false;
@@ -609,3 +743,81 @@ void MainWindow::setKvad2() { markContextRow(2); }
 void MainWindow::setKvad3() { markContextRow(3); }
 void MainWindow::setKvad4() { markContextRow(4); }
 void MainWindow::setNoIdeal() { markContextRow(-1); }
+
+void MainWindow::showMethods()
+{
+    if (!methodsDialog) {
+        QString fileName;
+        for (const QString &candidate : methodsFiles) {
+            if (QFileInfo(candidate).isFile()) {
+                fileName = candidate;
+                break;
+            }
+        }
+        if (fileName.isEmpty()) {
+            prompts->information(this, tr("Methods"),
+                                 tr("The description of the methods was not found: %1")
+                                     .arg(nativeNames(methodsFiles).join(QStringLiteral(", "))));
+            return;
+        }
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly)) {
+            prompts->information(this, tr("Methods"),
+                                 tr("The description of the methods could not be read from %1: %2")
+                                     .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+            return;
+        }
+
+        auto *dialog = new QDialog(this);
+        dialog->setWindowTitle(tr("Methods"));
+        auto *layout = new QVBoxLayout(dialog);
+        auto *browser = new QTextBrowser;
+        browser->setOpenExternalLinks(true);
+        browser->setSearchPaths({QFileInfo(fileName).absolutePath()});
+        browser->setMarkdown(QString::fromUtf8(file.readAll()));
+        layout->addWidget(browser);
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
+        connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+        layout->addWidget(buttons);
+        const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
+        dialog->resize(qMin(900, available.width() * 9 / 10),
+                       qMin(800, available.height() * 9 / 10));
+        methodsDialog = dialog;
+    }
+    methodsDialog->show();
+    methodsDialog->raise();
+    methodsDialog->activateWindow();
+}
+
+void MainWindow::showAbout()
+{
+    QString methods = tr("%1 > %2 describes how every measure, centre and quadrant is computed.")
+                          .arg(helpMenu->title(), methodsAction->text())
+                          .toHtmlEscaped();
+    for (const QString &candidate : methodsFiles) {
+        if (QFileInfo(candidate).isFile()) {
+            methods += QLatin1Char(' ')
+                + tr("The same text is in %1.")
+                      .arg(QDir::toNativeSeparators(QFileInfo(candidate).absoluteFilePath()))
+                      .toHtmlEscaped();
+            break;
+        }
+    }
+    const QString configFile =
+        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("config.ini")));
+    const QString paragraph = QStringLiteral("<p>%1</p>");
+    const QString text =
+        paragraph.arg(QStringLiteral("<b>%1</b> %2").arg(
+            tr("Glycated Hemoglobin").toHtmlEscaped(),
+            tr("version %1").arg(QStringLiteral(HBA1C_VERSION)).toHtmlEscaped()))
+        + paragraph.arg(tr("Scores every patient's series of HbA1c values (mmol/mol) on three "
+                           "convergence and three variability measures, compares each patient "
+                           "with the population's median or average and places the patient in "
+                           "one of four quadrants.")
+                            .toHtmlEscaped())
+        + paragraph.arg(tr("The settings are kept in config.ini in the working directory: %1")
+                            .arg(configFile)
+                            .toHtmlEscaped())
+        + paragraph.arg(methods);
+    prompts->about(this, tr("About Glycated Hemoglobin"), text);
+}

@@ -4,11 +4,13 @@
 #include "progress.h"
 
 #include <QMainWindow>
+#include <QStringList>
 
 class CPatientScore;
 class CPatientsModel;
 class Prompts;
 class QAction;
+class QDialog;
 class QLabel;
 class QMdiArea;
 class QMenu;
@@ -42,8 +44,16 @@ public slots:
     void setKvad3();
     void setKvad4();
     void setNoIdeal();
+    void showMethods();
+    void showAbout();
 
 public:
+    // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
+    // is reported and leaves the window as it was. True when the workbook opened.
+    bool openWorkbook(const QString &fileName);
+    // The workbooks named on the command line: the first opens, the others are named in a box.
+    void openAtStart(const QStringList &fileNames);
+
     qint32 contextRow = -1;
     QVector<PatientRecord> records;
     QVector<PatientScores> scores;
@@ -70,6 +80,21 @@ public:
     QLabel *variabilityMethodLabel = nullptr;
     QLabel *centerMethodLabel = nullptr;
     QLabel *offsetLabel = nullptr;
+    QMenu *helpMenu = nullptr;
+    QAction *methodsAction = nullptr;
+    QAction *aboutAction = nullptr;
+    // Where the file dialogs open: the folder of the last file opened or saved in this run, at
+    // first the working directory.
+    QString lastFolder;
+    // Where "Methods" looks for the description of the methods; the first file found is shown.
+    QStringList methodsFiles;
+    // Made on the first "Methods" and kept for the next.
+    QDialog *methodsDialog = nullptr;
+
+protected:
+    // A single local .xlsx file dropped on the window opens as with "Open File".
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void createActions();
@@ -77,6 +102,7 @@ private:
     QString defaultGraphName() const;
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);
+    void rememberFolder(const QString &fileName);
     void saveWorkbook(const QString &caption,
                       const std::function<bool(const QString &, QString *,
                                                const ProgressCallback &)> &write);

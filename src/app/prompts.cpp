@@ -15,14 +15,16 @@ Prompts *g_installed = nullptr;
 
 Prompts::~Prompts() = default;
 
-QString Prompts::openFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString Prompts::openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                              const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
-QString Prompts::saveFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString Prompts::saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                              const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
 bool Prompts::textLine(QWidget *parent, const QString &title, const QString &label, QString *text)
@@ -38,6 +40,11 @@ bool Prompts::textLine(QWidget *parent, const QString &title, const QString &lab
 void Prompts::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::information(parent, title, text);
+}
+
+void Prompts::about(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::about(parent, title, text);
 }
 
 int Prompts::exec(QDialog *dialog)

@@ -14,15 +14,19 @@ class Prompts
 public:
     virtual ~Prompts();
 
-    // Empty when the user cancels.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &filter);
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &filter);
+    // The file dialogs open in folder. Empty when the user cancels.
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter);
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                 const QString &filter);
     // Asks for one line of text; *text holds the proposal on entry and the answer on return.
     // False when the user cancels.
     virtual bool textLine(QWidget *parent, const QString &title, const QString &label,
                           QString *text);
     // An information box with the single button OK.
     virtual void information(QWidget *parent, const QString &title, const QString &text);
+    // The program's About box; text may hold rich text.
+    virtual void about(QWidget *parent, const QString &title, const QString &text);
     // Runs a dialog modally and returns its result.
     virtual int exec(QDialog *dialog);
     // Moves a progress dialog to percent and lets it see its Cancel button; false when the user

@@ -1,11 +1,23 @@
+include(GNUInstallDirs)
+
 add_library(hba1c_app STATIC
   app/mainwindow.cpp app/mainwindow.h
   app/prompts.cpp app/prompts.h
+  app/translationfile.cpp app/translationfile.h
   app/workprogress.cpp app/workprogress.h
   app/contextmenukeys.cpp app/contextmenukeys.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_app PUBLIC Qt5::Widgets Qt5::Svg Qt5::PrintSupport
   hba1c_core hba1c_settings hba1c_models hba1c_graphs)
+
+# "Help > Methods" shows docs/methods.md: installed in the documentation folder, found relative to
+# the program's own folder so that an installed tree can move as a whole; or, for a program run
+# from its build folder, the source tree's copy.
+file(RELATIVE_PATH HBA1C_DOCS_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DOCDIR})
+target_compile_definitions(hba1c_app PRIVATE
+  HBA1C_VERSION="${PROJECT_VERSION}"
+  HBA1C_DOCS_FROM_BIN="${HBA1C_DOCS_FROM_BIN}"
+  HBA1C_SOURCE_DOCS_DIR="${PROJECT_SOURCE_DIR}/docs")
 
 add_executable(hba1c app/main.cpp)
 target_link_libraries(hba1c PRIVATE hba1c_ui)

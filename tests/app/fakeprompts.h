@@ -28,6 +28,7 @@ public:
     struct FileQuestion
     {
         QString caption;
+        QString folder;
         QString filter;
     };
 
@@ -42,6 +43,7 @@ public:
     int cancelAfterReports = -1;
 
     QVector<Box> boxes;
+    QVector<Box> abouts;
     QVector<FileQuestion> openQuestions;
     QVector<FileQuestion> saveQuestions;
     QStringList proposedNames;
@@ -49,14 +51,16 @@ public:
     int reportsUnderWaitCursor = 0;
     int dialogsRun = 0;
 
-    QString openFileName(QWidget *, const QString &caption, const QString &filter) override
+    QString openFileName(QWidget *, const QString &caption, const QString &folder,
+                         const QString &filter) override
     {
-        openQuestions.append({caption, filter});
+        openQuestions.append({caption, folder, filter});
         return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &filter) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &folder,
+                         const QString &filter) override
     {
-        saveQuestions.append({caption, filter});
+        saveQuestions.append({caption, folder, filter});
         return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
     }
     bool textLine(QWidget *, const QString &, const QString &, QString *text) override
@@ -73,6 +77,10 @@ public:
         boxes.append({parent, title, text, waitCursorShown()});
         if (onInformation)
             onInformation(boxes.last());
+    }
+    void about(QWidget *parent, const QString &title, const QString &text) override
+    {
+        abouts.append({parent, title, text, waitCursorShown()});
     }
     int exec(QDialog *dialog) override
     {

@@ -2,10 +2,13 @@
 #include "fakeprompts.h"
 #include "mainwindow.h"
 #include "settingsdialog.h"
+#include "translationfile.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -15,6 +18,8 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -68,6 +73,9 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// The smallest file that QTranslator loads: the header of a .qm file without any messages.
+const QByteArray kEmptyQm = QByteArray::fromHex("3cb86418caef9c95cd211cbf60a1bddd");
+
 } // namespace
 
 // The main window without a workbook: construction, settings shown, menu, and the commands that
@@ -91,6 +99,14 @@ private slots:
     void closeFileAndResetSelectWithoutData();
     void editConfigWithoutWorkbook();
     void editConfigCancelled();
+    void helpMenu_data();
+    void helpMenu();
+    void aboutBox();
+    void methodsWindow();
+    void methodsFromTheBuildFolder();
+    void methodsMissing();
+    void translationFile_data();
+    void translationFile();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -227,9 +243,11 @@ void TestMainWindow::actions()
     MainWindow window;
 
     const QList<QAction *> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus.size(), 2);
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
     QCOMPARE(menus[0]->menu(), window.fileMenu);
+    QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
+    QCOMPARE(menus[1]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
     QCOMPARE(entries.size(), 8);
@@ -405,6 +423,204 @@ void TestMainWindow::editConfigCancelled()
     QCOMPARE(window.variabilityMethodLabel->text(), QStringLiteral("Interquartile range"));
     QCOMPARE(window.centerMethodLabel->text(), QStringLiteral("Average"));
     QCOMPARE(window.offsetLabel->text(), QStringLiteral("5"));
+}
+
+void TestMainWindow::helpMenu_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    QTest::newRow("Methods") << 0 << QKeySequence(QKeySequence::HelpContents);
+    QTest::newRow("About") << 1 << QKeySequence();
+}
+
+void TestMainWindow::helpMenu()
+{
+    QFETCH(int, position);
+    QFETCH(QKeySequence, shortcut);
+
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    MainWindow window;
+
+    const QList<QAction *> entries = window.helpMenu->actions();
+    QCOMPARE(entries.size(), 2);
+    QAction *action = entries[position];
+    QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(action->shortcut(), shortcut);
+    QVERIFY(action->isEnabled());
+    QCOMPARE(action->parent(), &window);
+}
+
+void TestMainWindow::aboutBox()
+{
+    // Markup characters in the folder must reach the box as text.
+    const QString folder = m_dir->filePath(QStringLiteral("R&D <cohort>"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    MainWindow window;
+    FakePrompts &fake = m_prompts->fake;
+
+    window.aboutAction->trigger();
+
+    QVERIFY(fake.boxes.isEmpty());
+    QCOMPARE(fake.abouts.size(), 1);
+    QCOMPARE(fake.abouts[0].parent, &window);
+    QCOMPARE(fake.abouts[0].title, QStringLiteral("About Glycated Hemoglobin"));
+    const QString text = QTextDocumentFragment::fromHtml(fake.abouts[0].text).toPlainText();
+    QVERIFY2(text.contains(QStringLiteral("Glycated Hemoglobin version " HBA1C_VERSION)),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("config.ini in the working directory: ")
+                           + QDir::toNativeSeparators(folder + QStringLiteral("/config.ini"))),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Help > Methods")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("methods.md")), qPrintable(text));
+}
+
+void TestMainWindow::methodsWindow()
+{
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    const QString fileName = m_dir->filePath(QStringLiteral("methods.md"));
+    writeFile(fileName, "# Median difference\n\nThe *median* of the differences.\n\n"
+                        "| n | h |\n|---|---|\n| 2 | 1 |\n");
+    MainWindow window;
+    window.methodsFiles = QStringList{m_dir->filePath(QStringLiteral("absent.md")), fileName};
+
+    window.methodsAction->trigger();
+
+    QVERIFY(m_prompts->fake.boxes.isEmpty());
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>();
+    QCOMPARE(dialogs.size(), 1);
+    QDialog *dialog = dialogs[0];
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!dialog->isModal());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Methods"));
+    auto *browser = dialog->findChild<QTextBrowser *>();
+    QVERIFY(browser);
+    QVERIFY(browser->isReadOnly());
+    // Shown as formatted text, not as the markdown source.
+    const QString shown = browser->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("Median difference")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("The median of the differences.")), qPrintable(shown));
+    QVERIFY2(!shown.contains(QLatin1Char('#')) && !shown.contains(QLatin1Char('|')),
+             qPrintable(shown));
+
+    auto *buttons = dialog->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons && buttons->button(QDialogButtonBox::Close));
+    buttons->button(QDialogButtonBox::Close)->click();
+    QVERIFY(!dialog->isVisible());
+
+    window.methodsAction->trigger();
+    QCOMPARE(window.findChildren<QDialog *>(), dialogs);
+    QVERIFY(dialog->isVisible());
+}
+
+void TestMainWindow::methodsFromTheBuildFolder()
+{
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    MainWindow window;
+    QFile source(QStringLiteral(HBA1C_TEST_DATA_DIR "/../../docs/methods.md"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString firstLine = QString::fromUtf8(source.readLine()).remove(QLatin1Char('#')).trimmed();
+    QVERIFY(!firstLine.isEmpty());
+
+    window.showMethods();
+
+    QVERIFY2(m_prompts->fake.boxes.isEmpty(), qPrintable(m_prompts->fake.boxes.value(0).text));
+    auto *browser = window.findChild<QTextBrowser *>();
+    QVERIFY(browser);
+    QVERIFY(browser->toPlainText().startsWith(firstLine));
+}
+
+void TestMainWindow::methodsMissing()
+{
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    MainWindow window;
+    const QString absent = m_dir->filePath(QStringLiteral("absent.md"));
+    window.methodsFiles = QStringList{absent};
+
+    window.methodsAction->trigger();
+
+    const FakePrompts &fake = m_prompts->fake;
+    QCOMPARE(fake.boxes.size(), 1);
+    QCOMPARE(fake.boxes[0].parent, &window);
+    QCOMPARE(fake.boxes[0].title, QStringLiteral("Methods"));
+    QVERIFY2(fake.boxes[0].text.contains(QDir::toNativeSeparators(absent)),
+             qPrintable(fake.boxes[0].text));
+    QVERIFY(window.findChildren<QDialog *>().isEmpty());
+}
+
+void TestMainWindow::translationFile_data()
+{
+    // Paths below one temporary folder: work/ is the working directory, prefix/bin/ the
+    // program's folder, prefix/share/hba1c/translations/ the installed translations.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("broken");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("expected");
+
+    const QString work = QStringLiteral("work/czech_cs.qm");
+    const QString installed = QStringLiteral("prefix/share/hba1c/translations/czech_cs.qm");
+    const QString program = QStringLiteral("prefix/bin/czech_cs.qm");
+    const int czech = QLocale::Czech;
+    const int english = QLocale::English;
+
+    QTest::newRow("working directory, English system") << QStringList{work} << QStringList()
+                                                        << english << work;
+    QTest::newRow("working directory before the installed one")
+        << QStringList{work, installed, program} << QStringList() << czech << work;
+    QTest::newRow("shorter name in the working directory, as Qt looks it up")
+        << QStringList{"work/czech.qm", installed} << QStringList() << english << "work/czech.qm";
+    QTest::newRow("installed, English system") << QStringList{installed, program} << QStringList()
+                                               << english << "";
+    QTest::newRow("installed, Slovak system") << QStringList{installed} << QStringList()
+                                              << int(QLocale::Slovak) << "";
+    QTest::newRow("installed, Czech system") << QStringList{installed} << QStringList() << czech
+                                             << installed;
+    QTest::newRow("installed before the program folder")
+        << QStringList{installed, program} << QStringList() << czech << installed;
+    QTest::newRow("program folder, as in the build") << QStringList{program} << QStringList()
+                                                     << czech << program;
+    QTest::newRow("broken file in the working directory")
+        << QStringList{installed} << QStringList{work} << czech << installed;
+    QTest::newRow("broken installed file") << QStringList{program} << QStringList{installed}
+                                           << czech << program;
+    QTest::newRow("no shorter names in the installation")
+        << QStringList{"prefix/share/hba1c/translations/czech.qm", "prefix/bin/czech"}
+        << QStringList() << czech << "";
+    QTest::newRow("none anywhere") << QStringList() << QStringList() << czech << "";
+}
+
+void TestMainWindow::translationFile()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, broken);
+    QFETCH(int, language);
+    QFETCH(QString, expected);
+
+    const QDir root(m_dir->path());
+    for (const char *folder : {"work", "prefix/bin", "prefix/share/hba1c/translations"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+    for (const QString &file : files)
+        writeFile(root.filePath(file), kEmptyQm);
+    for (const QString &file : broken)
+        writeFile(root.filePath(file), "not a translation");
+    QVERIFY(QDir::setCurrent(root.filePath(QStringLiteral("work"))));
+
+    QTranslator translator;
+    const QString loaded =
+        loadTranslation(&translator, root.filePath(QStringLiteral("prefix/bin")),
+                        QStringLiteral("../share/hba1c/translations"), QLocale::Language(language));
+
+    if (expected.isEmpty()) {
+        QCOMPARE(loaded, QString());
+        QVERIFY(translator.filePath().isEmpty());
+    } else {
+        QCOMPARE(QFileInfo(loaded).canonicalFilePath(),
+                 QFileInfo(root.filePath(expected)).canonicalFilePath());
+        QCOMPARE(QFileInfo(translator.filePath()).canonicalFilePath(),
+                 QFileInfo(loaded).canonicalFilePath());
+    }
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -14,12 +14,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -32,6 +35,7 @@
 #include <memory>
 
 Q_DECLARE_METATYPE(QVector<double>)
+Q_DECLARE_METATYPE(QVector<QVector<double>>)
 
 namespace {
 
@@ -102,6 +106,13 @@ private slots:
     void openCancelledKeepsWorkbook();
     void openReplacesWorkbook();
     void closeFileAfterOpen();
+    void commandLineOpen_data();
+    void commandLineOpen();
+    void dropWorkbook_data();
+    void dropWorkbook();
+    void dialogsStartInLastFolder();
+    void percentValues_data();
+    void percentValues();
 
     void contextMenuTicks_data();
     void contextMenuTicks();
@@ -418,6 +429,243 @@ void TestMainWindowCommands::closeFileAfterOpen()
     QCOMPARE(boxes[0].text, QStringLiteral("No data to save"));
     QCOMPARE(boxes[1].text, QStringLiteral("No data to visualize"));
     QCOMPARE(boxes[2].text, QStringLiteral("No data to save"));
+}
+
+void TestMainWindowCommands::commandLineOpen_data()
+{
+    // Names relative to the working directory, as a shell passes them.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("patients");
+
+    QTest::newRow("workbook") << QStringList{"cohort.xlsx"} << 5;
+    QTest::newRow("text file named .xlsx") << QStringList{"notes.xlsx"} << 0;
+    QTest::newRow("missing file") << QStringList{"absent.xlsx"} << 0;
+    QTest::newRow("two workbooks: the first opens") << QStringList{"cohort.xlsx", "other.xlsx"}
+                                                    << 5;
+    QTest::newRow("two files: the first fails") << QStringList{"notes.xlsx", "cohort.xlsx"} << 0;
+}
+
+void TestMainWindowCommands::commandLineOpen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, patients);
+
+    workbook("cohort.xlsx", kCohort);
+    workbook("other.xlsx", {{"ID"}, {"Q1", 50, 51}});
+    QFile notes(m_dir->filePath(QStringLiteral("notes.xlsx")));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("just some text\n");
+    notes.close();
+    FakePrompts &fake = m_prompts->fake;
+
+    m_window->openAtStart(arguments);
+
+    QVERIFY(fake.openQuestions.isEmpty());
+    QCOMPARE(m_window->records.size(), patients);
+    QCOMPARE(m_window->closeFileAction->isEnabled(), patients > 0);
+    QCOMPARE(bool(m_window->patientsModel), patients > 0);
+    QVector<FakePrompts::Box> boxes = fake.boxes;
+    if (arguments.size() > 1) {
+        QVERIFY(!boxes.isEmpty());
+        QCOMPARE(boxes[0].parent, m_window.get());
+        QCOMPARE(boxes[0].title, QStringLiteral("Open file"));
+        QVERIFY2(boxes[0].text.contains(arguments[0]) && boxes[0].text.contains(arguments[1]),
+                 qPrintable(boxes[0].text));
+        boxes.removeFirst();
+    }
+
+    // The same file through "Open File" gives the same outcome and the same message.
+    const int before = fake.boxes.size();
+    openFile(*m_window, arguments[0]);
+    QCOMPARE(m_window->records.size(), patients);
+    const QVector<FakePrompts::Box> fromMenu = fake.boxes.mid(before);
+    QCOMPARE(boxes.size(), fromMenu.size());
+    for (int i = 0; i < boxes.size(); ++i) {
+        QCOMPARE(boxes[i].parent, fromMenu[i].parent);
+        QCOMPARE(boxes[i].title, fromMenu[i].title);
+        QCOMPARE(boxes[i].text, fromMenu[i].text);
+    }
+}
+
+void TestMainWindowCommands::dropWorkbook_data()
+{
+    // File names in the test folder, or whole URLs.
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<bool>("accepted");
+
+    QTest::newRow("one .xlsx file") << QStringList{"cohort.xlsx"} << true;
+    QTest::newRow("upper-case suffix") << QStringList{"COHORT.XLSX"} << true;
+    QTest::newRow("csv file") << QStringList{"cohort.csv"} << false;
+    QTest::newRow("old .xls file") << QStringList{"cohort.xls"} << false;
+    QTest::newRow("no suffix") << QStringList{"cohort"} << false;
+    QTest::newRow("two .xlsx files") << QStringList{"cohort.xlsx", "COHORT.XLSX"} << false;
+    QTest::newRow("remote .xlsx") << QStringList{"https://example.org/cohort.xlsx"} << false;
+    QTest::newRow("text without files") << QStringList() << false;
+}
+
+void TestMainWindowCommands::dropWorkbook()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(bool, accepted);
+
+    for (const char *name : {"cohort.xlsx", "COHORT.XLSX", "cohort.csv", "cohort.xls", "cohort"})
+        workbook(QLatin1String(name), kCohort);
+    QMimeData mimeData;
+    QList<QUrl> list;
+    for (const QString &url : urls)
+        list.append(url.contains(QLatin1String("://")) ? QUrl(url)
+                                                       : QUrl::fromLocalFile(m_dir->filePath(url)));
+    if (list.isEmpty())
+        mimeData.setText(m_dir->filePath(QStringLiteral("cohort.xlsx")));
+    else
+        mimeData.setUrls(list);
+    const QPoint pos = m_window->rect().center();
+
+    QDragEnterEvent enter(pos, Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    enter.ignore();
+    QApplication::sendEvent(m_window.get(), &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+
+    QDropEvent drop(pos, Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+    drop.ignore();
+    QApplication::sendEvent(m_window.get(), &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+
+    if (accepted) {
+        QTRY_COMPARE(m_window->records.size(), 5);
+        QCOMPARE(m_window->patientsView->model()->rowCount(), 5);
+    } else {
+        QCoreApplication::processEvents();
+        QVERIFY(m_window->records.isEmpty());
+    }
+    QVERIFY(m_prompts->fake.boxes.isEmpty());
+    QVERIFY(m_prompts->fake.openQuestions.isEmpty());
+}
+
+void TestMainWindowCommands::dialogsStartInLastFolder()
+{
+    const QDir root(m_dir->path());
+    for (const char *folder : {"in", "out", "third"})
+        QVERIFY(root.mkpath(QLatin1String(folder)));
+    const QString in = root.filePath(QStringLiteral("in"));
+    const QString out = root.filePath(QStringLiteral("out"));
+    const QString third = root.filePath(QStringLiteral("third"));
+    FakePrompts &fake = m_prompts->fake;
+
+    // At first the working directory.
+    openFile(*m_window, workbook("in/cohort.xlsx", kCohort));
+    QCOMPARE(fake.openQuestions.last().folder, QDir::currentPath());
+    QCOMPARE(m_window->records.size(), 5);
+
+    m_window->saveAction->trigger();
+    QCOMPARE(fake.saveQuestions.last().folder, in);
+    // A cancelled dialog changes nothing.
+    fake.saveAnswers.enqueue(out + QStringLiteral("/results.xlsx"));
+    m_window->saveAction->trigger();
+    QCOMPARE(fake.saveQuestions.last().folder, in);
+
+    fake.saveAnswers.enqueue(third + QStringLiteral("/analysis.xlsx"));
+    m_window->saveAnalysisAction->trigger();
+    QCOMPARE(fake.saveQuestions.last().folder, out);
+
+    m_window->patientsView->selectRow(0);
+    fake.nameAnswers.enqueue(QStringLiteral("graph"));
+    m_window->selectItems();
+    m_window->mdiArea->setActiveSubWindow(m_window->mdiArea->subWindowList().value(0));
+    fake.saveAnswers.enqueue(out + QStringLiteral("/graph.svg"));
+    m_window->exportGraphAction->trigger();
+    QCOMPARE(fake.saveQuestions.last().folder, third);
+    QVERIFY(QFile::exists(out + QStringLiteral("/graph.svg")));
+
+    // A folder that does not exist is no place to start in.
+    fake.saveAnswers.enqueue(root.filePath(QStringLiteral("missing/results.xlsx")));
+    m_window->saveAction->trigger();
+    QCOMPARE(fake.saveQuestions.last().folder, out);
+    m_window->open();
+    QCOMPARE(fake.openQuestions.last().folder, out);
+
+    // Workbooks opened without the dialog count as well, readable or not.
+    m_window->openAtStart({workbook("third/other.xlsx", {{"ID"}, {"Q1", 50, 51}})});
+    QCOMPARE(m_window->records.size(), 1);
+    m_window->open();
+    QCOMPARE(fake.openQuestions.last().folder, third);
+    m_window->openAtStart({in + QStringLiteral("/absent.xlsx")});
+    m_window->open();
+    QCOMPARE(fake.openQuestions.last().folder, in);
+
+    for (const FakePrompts::FileQuestion &question : fake.openQuestions) {
+        QCOMPARE(question.caption, QStringLiteral("Open file"));
+        QCOMPARE(question.filter, QStringLiteral("Xlsx document (*.xlsx)"));
+    }
+}
+
+void TestMainWindowCommands::percentValues_data()
+{
+    // One series per patient.
+    QTest::addColumn<QVector<QVector<double>>>("series");
+    QTest::addColumn<bool>("shown");
+
+    using Series = QVector<QVector<double>>;
+    QTest::newRow("percent 5.5, 6.1, 7.0") << Series{{5.5, 6.1, 7.0}} << true;
+    QTest::newRow("percent over patients, one without values")
+        << Series{{5.5, 6.1}, {}, {7.0}} << true;
+    QTest::newRow("3 and 20 still percent") << Series{{3, 20}} << true;
+    QTest::newRow("mmol/mol") << Series{{48, 53, 60}, {42, 44}} << false;
+    QTest::newRow("mix: percent and mmol/mol patients") << Series{{5.5, 6.1}, {53, 60}} << false;
+    QTest::newRow("mix within one series") << Series{{6.1, 53}} << false;
+    QTest::newRow("just above 20") << Series{{5.5, 20.5}} << false;
+    QTest::newRow("just below 3") << Series{{2.9, 5.5}} << false;
+    QTest::newRow("no values at all") << Series{{}, {}} << false;
+}
+
+void TestMainWindowCommands::percentValues()
+{
+    QFETCH(QVector<QVector<double>>, series);
+    QFETCH(bool, shown);
+
+    QVector<WorkbookRow> rows{{"ID", "1", "2", "3"}};
+    for (int i = 0; i < series.size(); ++i) {
+        WorkbookRow row{QStringLiteral("P%1").arg(i + 1)};
+        for (const double value : series[i])
+            row.append(value);
+        rows.append(row);
+    }
+    const QString fileName = workbook("cohort.xlsx", rows);
+    FakePrompts &fake = m_prompts->fake;
+    int rowsShownAtBox = -1;
+    fake.onInformation = [&](const FakePrompts::Box &) {
+        rowsShownAtBox = m_window->patientsView->model() ? m_window->patientsView->model()->rowCount() : -1;
+    };
+
+    openFile(*m_window, fileName);
+
+    QCOMPARE(m_window->records.size(), series.size());
+    QCOMPARE(fake.boxes.size(), shown ? 1 : 0);
+    if (shown) {
+        QCOMPARE(fake.boxes[0].parent, m_window.get());
+        QCOMPARE(fake.boxes[0].title, QStringLiteral("HbA1c in percent?"));
+        const QString &text = fake.boxes[0].text;
+        QVERIFY2(text.contains(QStringLiteral("cohort.xlsx")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("percent (NGSP/DCCT)")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("mmol/mol = 10.929 x (percent - 2.15)")),
+                 qPrintable(text));
+        QCOMPARE(rowsShownAtBox, series.size());
+    }
+    // The values are scored as they stand.
+    const quint64 offset = CConfig::instance()->offsetCount();
+    for (int i = 0; i < series.size(); ++i) {
+        QCOMPARE(m_window->records[i].values, series[i]);
+        const PatientScores expected = scorePatient(m_window->records[i], offset);
+        QVERIFY(sameTriple(m_window->scores[i].convergence, expected.convergence));
+        QVERIFY(sameTriple(m_window->scores[i].variability, expected.variability));
+    }
+
+    // Once for every workbook opened, not again while it stays open.
+    acceptSettingsWithOffset(2);
+    m_window->editConfig();
+    QCOMPARE(fake.boxes.size(), shown ? 1 : 0);
+    openFile(*m_window, fileName);
+    QCOMPARE(fake.boxes.size(), shown ? 2 : 0);
 }
 
 void TestMainWindowCommands::contextMenuTicks_data()

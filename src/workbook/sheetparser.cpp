@@ -1,8 +1,10 @@
 #include "sheetparser.h"
 
 #include <QCoreApplication>
+#include <QtGlobal>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace xlsx::detail {
@@ -10,6 +12,12 @@ namespace xlsx::detail {
 namespace {
 
 QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
+
+// Compares with a literal of known length, which the compiler turns into a few instructions.
+template <size_t N> inline bool named(std::string_view name, const char (&literal)[N])
+{
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
 
 bool isXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
@@ -41,9 +49,120 @@ CellReference parseIndex(std::string_view digits, quint32 limit, quint32 *value)
     return CellReference::Valid;
 }
 
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+// How many of the eight bytes in w (first byte lowest) are decimal digits before the first
+// that is not.
+inline int digitRun(quint64 w)
+{
+    const quint64 highNibble = (w & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
+    const quint64 aboveNine = ((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
+    const quint64 x = highNibble | aboveNine;
+    const quint64 nonDigit = (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
+    return nonDigit ? __builtin_ctzll(nonDigit) / 8 : 8;
+}
+
+// The value of the first count (1 to 8) digits in w.
+inline quint64 digitsValue(quint64 w, int count)
+{
+    w <<= 8 * (8 - count);
+    w = (w & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
+    w = (w & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
+    return (w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32;
+}
+#endif
+
+// Appends the decimal digits at p to mantissa, up to eight at a time. p points into a buffer
+// with at least eight readable bytes past the end of any digit run. Returns the end of the
+// digits, or nullptr past 19 digits in all (10^19 still fits in 64 bits).
+inline const char *readDigits(const char *p, quint64 *mantissa, int *count)
+{
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+    static constexpr quint64 kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+    for (;;) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        const int run = digitRun(w);
+        if (run == 0)
+            return p;
+        if (*count + run > 19)
+            return nullptr;
+        *mantissa = *mantissa * kScale[run] + digitsValue(w, run);
+        *count += run;
+        p += run;
+        if (run < 8)
+            return p;
+    }
+#else
+    for (; unsigned(*p - '0') < 10; ++p) {
+        if (++*count > 19)
+            return nullptr;
+        *mantissa = *mantissa * 10 + quint64(*p - '0');
+    }
+    return p;
+#endif
+}
+
+// Numbers as writers store them, [-]digits[.digits][E[-]digits], with at most 19 digits. When
+// the digits fit in 53 bits and the power of ten is exact (up to 10^22), one multiplication or
+// division rounds correctly, so the result is the one from_chars gives.
+bool parsePlainNumber(std::string_view text, double *value)
+{
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                         1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr size_t kLongest = 32;
+    if (text.empty() || text.size() > kLongest)
+        return false;
+    // A copy padded with NULs, so that the digit reader may look eight bytes ahead.
+    char buffer[kLongest + 8] = {};
+    std::memcpy(buffer, text.data(), text.size());
+    const char *p = buffer;
+    const char *end = buffer + text.size();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    quint64 mantissa = 0;
+    int count = 0;
+    const char *start = p;
+    p = readDigits(p, &mantissa, &count);
+    if (!p || p == start)
+        return false;
+    int exponent = 0;
+    if (*p == '.') {
+        const char *fraction = ++p;
+        p = readDigits(p, &mantissa, &count);
+        if (!p || p == fraction)
+            return false;
+        exponent = -int(p - fraction);
+    }
+    if (*p == 'e' || *p == 'E') {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        if (*p == '-' || *p == '+')
+            ++p;
+        const char *exponentStart = p;
+        int e = 0;
+        for (; unsigned(*p - '0') < 10; ++p) {
+            if (e > 1000)
+                return false;
+            e = e * 10 + (*p - '0');
+        }
+        if (p == exponentStart)
+            return false;
+        exponent += negativeExponent ? -e : e;
+    }
+    if (p != end || mantissa > (quint64(1) << 53) || exponent < -22 || exponent > 22)
+        return false;
+    double result = double(mantissa);
+    result = exponent < 0 ? result / kPowers[-exponent] : result * kPowers[exponent];
+    *value = negative ? -result : result;
+    return true;
+}
+
+// text is already trimmed.
 bool parseNumber(std::string_view text, double *value)
 {
-    text = trimmed(text);
+    if (parsePlainNumber(text, value))
+        return true;
     if (text.size() > 1 && text.front() == '+' && text[1] != '-' && text[1] != '+')
         text.remove_prefix(1);
     if (text.empty())
@@ -76,19 +195,19 @@ public:
         Where where = Where::Ignored;
         const bool main = ns == XmlNamespace::Spreadsheet;
         if (parent == Where::Outside) {
-            if (!main || name != "sst") {
+            if (!main || !named(name, "sst")) {
                 error = tr("It is not a shared strings part.");
                 return false;
             }
             where = Where::Root;
-        } else if (parent == Where::Root && main && name == "si") {
+        } else if (parent == Where::Root && main && named(name, "si")) {
             where = Where::Item;
             text_.clear();
-        } else if (parent == Where::Item && main && name == "t") {
+        } else if (parent == Where::Item && main && named(name, "t")) {
             where = Where::Text;
-        } else if (parent == Where::Item && main && name == "r") {
+        } else if (parent == Where::Item && main && named(name, "r")) {
             where = Where::Run;
-        } else if (parent == Where::Run && main && name == "t") {
+        } else if (parent == Where::Run && main && named(name, "t")) {
             where = Where::Text;
         }
         if (depth_ + 1 >= int(std::size(stack_))) {
@@ -144,49 +263,49 @@ public:
         const bool main = ns == XmlNamespace::Spreadsheet;
         switch (parent) {
         case Where::Outside:
-            if (!main || name != "worksheet") {
+            if (!main || !named(name, "worksheet")) {
                 error = tr("It is not a worksheet (its top element is “%1”).").arg(quoted(name));
                 return false;
             }
             where = Where::Root;
             break;
         case Where::Root:
-            if (main && name == "sheetData")
+            if (main && named(name, "sheetData"))
                 where = Where::SheetData;
             break;
         case Where::SheetData:
-            if (main && name == "row") {
+            if (main && named(name, "row")) {
                 if (!startRow(attributes, count))
                     return false;
                 where = Where::Row;
             }
             break;
         case Where::Row:
-            if (main && name == "c") {
+            if (main && named(name, "c")) {
                 if (!startCell(attributes, count))
                     return false;
                 where = Where::Cell;
             }
             break;
         case Where::Cell:
-            if (main && name == "v") {
+            if (main && named(name, "v")) {
                 where = Where::Value;
                 value_.clear();
                 hasValue_ = true;
-            } else if (main && name == "is") {
+            } else if (main && named(name, "is")) {
                 where = Where::Inline;
                 inline_.clear();
                 hasInline_ = true;
             }
             break;
         case Where::Inline:
-            if (main && name == "t")
+            if (main && named(name, "t"))
                 where = Where::InlineText;
-            else if (main && name == "r")
+            else if (main && named(name, "r"))
                 where = Where::InlineRun;
             break;
         case Where::InlineRun:
-            if (main && name == "t")
+            if (main && named(name, "t"))
                 where = Where::InlineText;
             break;
         default:
@@ -206,8 +325,25 @@ public:
         const Where where = stack_[depth_--];
         wantsText = depth_ > 0 && (stack_[depth_] == Where::Value || stack_[depth_] == Where::InlineText);
         if (where == Where::Cell)
-            return endCell();
+            return endCell(value_);
         return true;
+    }
+
+    bool plainCell(XmlNamespace ns, const XmlAttribute *attributes, int count, const std::string_view *value) override
+    {
+        if (ns != XmlNamespace::Spreadsheet || depth_ == 0 || stack_[depth_] != Where::Row
+            || depth_ + 3 >= int(std::size(stack_)))
+            return XmlHandler::plainCell(ns, attributes, count, value);
+        if (!startCell(attributes, count))
+            return false;
+        if (!value)
+            return endCell({});
+        if (value->size() > kMaxCellTextBytes) {
+            error = tr("A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
+            return false;
+        }
+        hasValue_ = true;
+        return endCell(*value);
     }
 
     bool characters(std::string_view text) override
@@ -227,10 +363,11 @@ private:
     };
     enum class Type : unsigned char { Number, Shared, Inline, Text, Boolean };
 
-    static std::string_view attribute(const XmlAttribute *attributes, int count, std::string_view name, bool *found)
+    template <size_t N>
+    static std::string_view attribute(const XmlAttribute *attributes, int count, const char (&name)[N], bool *found)
     {
         for (int i = 0; i < count; ++i) {
-            if (attributes[i].ns == XmlNamespace::None && attributes[i].name == name) {
+            if (attributes[i].ns == XmlNamespace::None && named(attributes[i].name, name)) {
                 *found = true;
                 return attributes[i].value;
             }
@@ -292,13 +429,13 @@ private:
             cellRow_ = row_;
         }
         const std::string_view t = attribute(attributes, count, "t", &found);
-        if (!found || t == "n")
+        if (!found || named(t, "n"))
             type_ = Type::Number;
-        else if (t == "s")
+        else if (named(t, "s"))
             type_ = Type::Shared;
-        else if (t == "inlineStr")
+        else if (named(t, "inlineStr"))
             type_ = Type::Inline;
-        else if (t == "b")
+        else if (named(t, "b"))
             type_ = Type::Boolean;
         else
             type_ = Type::Text; // "str" formula results, "e" errors, "d" dates as written
@@ -325,14 +462,14 @@ private:
         return store(cell::fromString(strings_->size() - 1));
     }
 
-    bool endCell()
+    bool endCell(std::string_view value)
     {
         if (type_ == Type::Inline)
             return hasInline_ ? storeText(inline_) : true;
         // A formula without a cached result, or a cell that only carries a style, is empty.
         if (!hasValue_)
             return true;
-        const std::string_view plain = trimmed(value_);
+        const std::string_view plain = trimmed(value);
         switch (type_) {
         case Type::Number: {
             if (plain.empty())
@@ -341,7 +478,7 @@ private:
             if (parseNumber(plain, &number))
                 return store(cell::fromNumber(number));
             // Not a number after all (some writers put NAN or INF here): keep the text as written.
-            return storeText(value_);
+            return storeText(value);
         }
         case Type::Shared: {
             if (plain.empty())
@@ -370,13 +507,13 @@ private:
             return store(cell::fromString(index));
         }
         case Type::Boolean:
-            if (plain == "1" || plain == "true")
+            if (named(plain, "1") || named(plain, "true"))
                 return store(cell::fromBoolean(true));
-            if (plain == "0" || plain == "false")
+            if (named(plain, "0") || named(plain, "false"))
                 return store(cell::fromBoolean(false));
-            return plain.empty() ? true : storeText(value_);
+            return plain.empty() ? true : storeText(value);
         case Type::Text:
-            return value_.empty() ? true : storeText(value_);
+            return value.empty() ? true : storeText(value);
         case Type::Inline:
             break;
         }

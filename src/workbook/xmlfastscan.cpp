@@ -18,6 +18,7 @@ namespace {
 constexpr size_t kReadChunk = 256 * 1024;
 constexpr size_t kMaxToken = 1024 * 1024;
 constexpr int kMaxAttributes = 64;
+constexpr size_t kMaxName = 128;
 
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
@@ -168,7 +169,6 @@ class Scanner
 public:
     Scanner(ByteSource &source, XmlHandler &handler) : source_(source), handler_(handler)
     {
-        openNames_.resize(kMaxXmlDepth + 1);
         defaultNs_.fill(XmlNamespace::None);
     }
 
@@ -183,8 +183,11 @@ private:
     Step endTag(const char *p, bool final);
     Step startTag(const char *p, bool final);
     Step text(const char *p, bool final);
-    bool resolve(std::string_view qname, int depth, XmlNamespace *ns, std::string_view *uri, std::string_view *local) const;
+    Step plainCell(const char *p);
+    bool resolve(std::string_view qname, size_t colon, int depth, XmlNamespace *ns, std::string_view *uri,
+                 std::string_view *local) const;
     void popDeclarations(int depth);
+    bool namespaceAttributes(int count, int depth, int *passed);
 
     ByteSource &source_;
     XmlHandler &handler_;
@@ -195,7 +198,9 @@ private:
     bool bomChecked_ = false;
     Where where_ = Where::Prolog;
     int depth_ = 0;
-    std::vector<std::string> openNames_;
+    // The names of the open elements, to match their end tags against.
+    std::array<std::array<char, kMaxName>, kMaxXmlDepth + 1> openNames_;
+    std::array<unsigned char, kMaxXmlDepth + 1> openNameLengths_;
 
     struct Declaration
     {
@@ -208,7 +213,14 @@ private:
     std::array<XmlNamespace, kMaxXmlDepth + 2> defaultNs_;
 
     std::string text_;
+    // Scratch for one tag at a time, kept here so that no tag pays for clearing it.
     std::array<std::string, kMaxAttributes> decodedValues_;
+    std::array<std::string_view, kMaxAttributes> names_;
+    std::array<std::string_view, kMaxAttributes> values_;
+    std::array<std::string_view, kMaxAttributes> uris_;
+    std::array<size_t, kMaxAttributes> colons_;
+    std::array<bool, kMaxAttributes> declaration_;
+    std::array<XmlAttribute, kMaxAttributes> attributes_;
 };
 
 FastScanResult Scanner::run(QString *error)
@@ -285,6 +297,11 @@ Scanner::Step Scanner::token(bool final)
         return endTag(p, final);
     if (p[1] == '?' || p[1] == '!')
         return Step::Unsupported;
+    if (p[1] == 'c' && where_ == Where::Content) {
+        const Step step = plainCell(p);
+        if (step != Step::NeedMore)
+            return step;
+    }
     return startTag(p, final);
 }
 
@@ -358,11 +375,10 @@ Scanner::Step Scanner::xmlDeclaration(const char *p, bool final)
     return Step::Progress;
 }
 
-bool Scanner::resolve(std::string_view qname, int depth, XmlNamespace *ns, std::string_view *uri,
+bool Scanner::resolve(std::string_view qname, size_t colon, int depth, XmlNamespace *ns, std::string_view *uri,
                       std::string_view *local) const
 {
-    const size_t colon = qname.find(':');
-    if (colon == std::string_view::npos) {
+    if (colon == 0) {
         *ns = defaultNs_[size_t(depth)];
         *uri = {};
         *local = qname;
@@ -385,7 +401,7 @@ bool Scanner::resolve(std::string_view qname, int depth, XmlNamespace *ns, std::
     return false;
 }
 
-void Scanner::popDeclarations(int depth)
+inline void Scanner::popDeclarations(int depth)
 {
     while (!declarations_.empty() && declarations_.back().depth >= depth)
         declarations_.pop_back();
@@ -393,14 +409,16 @@ void Scanner::popDeclarations(int depth)
 
 enum class Scan { Ok, Short, Bad };
 
-// Reads a qualified name at p: NCName, optionally ':' NCName, ASCII only.
-Scan scanName(const char *p, const char *end, const char **nameEnd)
+// Reads a qualified name at p: NCName, optionally ':' NCName, ASCII only. colon is the offset
+// of the ':' in the name, or 0 when there is none.
+inline Scan scanName(const char *p, const char *end, const char **nameEnd, size_t *colon)
 {
     if (p == end)
         return Scan::Short;
     if (!is(static_cast<unsigned char>(*p), kNameStart))
         return Scan::Bad;
-    bool colon = false;
+    const char *start = p;
+    *colon = 0;
     ++p;
     for (;;) {
         if (p == end)
@@ -409,9 +427,9 @@ Scan scanName(const char *p, const char *end, const char **nameEnd)
         if (is(c, kName)) {
             ++p;
         } else if (c == ':') {
-            if (colon)
+            if (*colon != 0)
                 return Scan::Bad;
-            colon = true;
+            *colon = size_t(p - start);
             if (p + 1 == end)
                 return Scan::Short;
             if (!is(static_cast<unsigned char>(p[1]), kNameStart))
@@ -430,19 +448,25 @@ Scanner::Step Scanner::endTag(const char *p, bool final)
     const Step short_ = final ? Step::Unsupported : Step::NeedMore;
     if (where_ != Where::Content || depth_ == 0)
         return Step::Unsupported;
-    const char *nameEnd = nullptr;
-    const Scan name = scanName(p + 2, end, &nameEnd);
-    if (name != Scan::Ok)
-        return name == Scan::Short ? short_ : Step::Unsupported;
-    const char *q = nameEnd;
-    while (q < end && is(static_cast<unsigned char>(*q), kSpace))
-        ++q;
-    if (q == end)
-        return short_;
-    if (*q != '>')
-        return Step::Unsupported;
-    if (std::string_view(p + 2, size_t(nameEnd - p - 2)) != openNames_[size_t(depth_)])
-        return Step::Unsupported;
+    const size_t length = openNameLengths_[size_t(depth_)];
+    const char *open = openNames_[size_t(depth_)].data();
+    const char *q;
+    if (size_t(end - p) > length + 2 && std::memcmp(p + 2, open, length) == 0 && p[2 + length] == '>') {
+        q = p + 2 + length;
+    } else {
+        const char *nameEnd = nullptr;
+        size_t colon;
+        const Scan name = scanName(p + 2, end, &nameEnd, &colon);
+        if (name != Scan::Ok)
+            return name == Scan::Short ? short_ : Step::Unsupported;
+        q = nameEnd;
+        while (q < end && is(static_cast<unsigned char>(*q), kSpace))
+            ++q;
+        if (q == end)
+            return short_;
+        if (*q != '>' || std::string_view(p + 2, size_t(nameEnd - p - 2)) != std::string_view(open, length))
+            return Step::Unsupported;
+    }
     begin_ = size_t(q + 1 - buffer_.data());
     if (!handler_.endElement())
         return Step::Unsupported;
@@ -487,8 +511,35 @@ Scan scanValue(const char *q, const char *end, char quote, const char **close, b
 }
 
 // Finds the '<' that ends a run of text and checks the text before it.
+// True when none of the bytes is a control character, non-ASCII, '&' or '>': eight at a time.
+bool plainText(const char *p, const char *end)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ULL;
+    constexpr quint64 kHighs = 0x8080808080808080ULL;
+    auto hasZero = [](quint64 v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    for (; end - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if ((w & kHighs) != 0 || (((w - kOnes * 0x20) & ~w & kHighs) != 0) || hasZero(w ^ (kOnes * '&'))
+            || hasZero(w ^ (kOnes * '>')))
+            return false;
+    }
+    for (; p < end; ++p) {
+        if (is(static_cast<unsigned char>(*p), kTextStop))
+            return false;
+    }
+    return true;
+}
+
 Scan scanText(const char *p, const char *end, const char **close, bool *hasReference, bool *hasReturn)
 {
+    // Most text is a short plain number or name: find its end at once and check it in words.
+    if (const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)))) {
+        if (plainText(p, lt)) {
+            *close = lt;
+            return Scan::Ok;
+        }
+    }
     const char *q = p;
     for (;;) {
         while (q < end && !is(static_cast<unsigned char>(*q), kTextStop))
@@ -546,14 +597,20 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
     if (where_ == Where::Epilog)
         return Step::Unsupported;
     const char *nameEnd = nullptr;
-    const Scan name = scanName(p + 1, end, &nameEnd);
+    size_t qnameColon;
+    const Scan name = scanName(p + 1, end, &nameEnd, &qnameColon);
     if (name != Scan::Ok)
         return name == Scan::Short ? short_ : Step::Unsupported;
     const std::string_view qname(p + 1, size_t(nameEnd - p - 1));
+    if (qname.size() > kMaxName)
+        return Step::Unsupported;
 
-    std::array<std::string_view, kMaxAttributes> names;
-    std::array<std::string_view, kMaxAttributes> values;
+    auto &names = names_;
+    auto &values = values_;
     int count = 0;
+    // Namespace declarations and prefixed attributes are rare inside a sheet; without them a
+    // tag needs no namespace work beyond the default namespace in force.
+    bool special = false;
     const char *q = nameEnd;
     bool selfClosing = false;
     for (;;) {
@@ -578,10 +635,13 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
         if (q == spaceStart || count == kMaxAttributes)
             return Step::Unsupported;
         const char *attributeNameEnd = nullptr;
-        const Scan attributeName = scanName(q, end, &attributeNameEnd);
+        size_t &colon = colons_[size_t(count)];
+        const Scan attributeName = scanName(q, end, &attributeNameEnd, &colon);
         if (attributeName != Scan::Ok)
             return attributeName == Scan::Short ? short_ : Step::Unsupported;
-        names[size_t(count)] = std::string_view(q, size_t(attributeNameEnd - q));
+        const std::string_view attribute(q, size_t(attributeNameEnd - q));
+        names[size_t(count)] = attribute;
+        special = special || colon != 0 || attribute == "xmlns";
         q = attributeNameEnd;
         while (q < end && is(static_cast<unsigned char>(*q), kSpace))
             ++q;
@@ -618,64 +678,33 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
     const int depth = depth_ + 1;
     if (depth > kMaxXmlDepth)
         return Step::Unsupported;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i < count; ++i) {
         for (int j = 0; j < i; ++j) {
             if (names[size_t(i)] == names[size_t(j)])
                 return Step::Unsupported;
         }
     }
     defaultNs_[size_t(depth)] = defaultNs_[size_t(depth_)];
-    for (int i = 0; i < count; ++i) {
-        const std::string_view name = names[size_t(i)];
-        if (name == "xmlns") {
-            const std::string_view uri = values[size_t(i)];
-            if (uri == kXmlNamespace || uri == kXmlnsNamespace)
-                return Step::Unsupported;
-            defaultNs_[size_t(depth)] = uri.empty() ? XmlNamespace::None : namespaceOf(uri);
-        } else if (name.substr(0, 6) == "xmlns:") {
-            const std::string_view prefix = name.substr(6);
-            const std::string_view uri = values[size_t(i)];
-            if (prefix == "xml" || prefix == "xmlns" || uri.empty() || uri == kXmlNamespace || uri == kXmlnsNamespace)
-                return Step::Unsupported;
-            declarations_.push_back({std::string(prefix), std::string(uri), namespaceOf(uri), depth});
-        }
+    auto &attributes = attributes_;
+    int passed = 0;
+    if (!special) {
+        for (int i = 0; i < count; ++i)
+            attributes[size_t(i)] = {XmlNamespace::None, names[size_t(i)], values[size_t(i)]};
+        passed = count;
+    } else if (!namespaceAttributes(count, depth, &passed)) {
+        popDeclarations(depth);
+        return Step::Unsupported;
     }
 
     XmlNamespace ns;
     std::string_view uri;
     std::string_view local;
-    if (qname.substr(0, 6) == "xmlns:" || !resolve(qname, depth, &ns, &uri, &local)) {
+    if (qnameColon == 0) {
+        ns = defaultNs_[size_t(depth)];
+        local = qname;
+    } else if ((qnameColon == 5 && qname.substr(0, 5) == "xmlns") || !resolve(qname, qnameColon, depth, &ns, &uri, &local)) {
         popDeclarations(depth);
         return Step::Unsupported;
-    }
-    std::array<XmlAttribute, kMaxAttributes> attributes;
-    std::array<std::string_view, kMaxAttributes> uris;
-    int passed = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view name = names[size_t(i)];
-        if (name == "xmlns" || name.substr(0, 6) == "xmlns:")
-            continue;
-        XmlAttribute &attribute = attributes[size_t(passed)];
-        attribute.value = values[size_t(i)];
-        if (name.find(':') == std::string_view::npos) {
-            attribute.ns = XmlNamespace::None;
-            attribute.name = name;
-            uris[size_t(passed)] = {};
-        } else {
-            if (!resolve(name, depth, &attribute.ns, &uris[size_t(passed)], &attribute.name)) {
-                popDeclarations(depth);
-                return Step::Unsupported;
-            }
-            // Two prefixes for one namespace make a duplicate that expat refuses.
-            for (int j = 0; j < passed; ++j) {
-                if (!uris[size_t(j)].empty() && uris[size_t(j)] == uris[size_t(passed)]
-                    && attributes[size_t(j)].name == attribute.name) {
-                    popDeclarations(depth);
-                    return Step::Unsupported;
-                }
-            }
-        }
-        ++passed;
     }
 
     begin_ = size_t(q - buffer_.data());
@@ -689,10 +718,121 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
         if (depth_ == 0)
             where_ = Where::Epilog;
     } else {
-        openNames_[size_t(depth)].assign(qname.data(), qname.size());
+        char *open = openNames_[size_t(depth)].data();
+        for (size_t i = 0; i < qname.size(); ++i)
+            open[i] = qname[i];
+        openNameLengths_[size_t(depth)] = static_cast<unsigned char>(qname.size());
         depth_ = depth;
     }
     return Step::Progress;
+}
+
+// Takes the namespace declarations of a tag's attributes into force and resolves the prefixes
+// of the others into attributes_.
+bool Scanner::namespaceAttributes(int count, int depth, int *passed)
+{
+    auto &names = names_;
+    auto &values = values_;
+    bool anyPrefixed = false;
+    for (int i = 0; i < count; ++i) {
+        const std::string_view name = names[size_t(i)];
+        const size_t colon = colons_[size_t(i)];
+        declaration_[size_t(i)] = colon == 0 ? name == "xmlns" : colon == 5 && name.substr(0, 5) == "xmlns";
+        if (!declaration_[size_t(i)]) {
+            anyPrefixed = anyPrefixed || colon != 0;
+            continue;
+        }
+        const std::string_view uri = values[size_t(i)];
+        if (colon == 0) {
+            if (uri == kXmlNamespace || uri == kXmlnsNamespace)
+                return false;
+            defaultNs_[size_t(depth)] = uri.empty() ? XmlNamespace::None : namespaceOf(uri);
+        } else {
+            const std::string_view prefix = name.substr(6);
+            if (prefix == "xml" || prefix == "xmlns" || uri.empty() || uri == kXmlNamespace || uri == kXmlnsNamespace)
+                return false;
+            declarations_.push_back({std::string(prefix), std::string(uri), namespaceOf(uri), depth});
+        }
+    }
+    auto &attributes = attributes_;
+    auto &uris = uris_;
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (declaration_[size_t(i)])
+            continue;
+        const std::string_view name = names[size_t(i)];
+        XmlAttribute &attribute = attributes[size_t(n)];
+        attribute.value = values[size_t(i)];
+        if (colons_[size_t(i)] == 0) {
+            attribute.ns = XmlNamespace::None;
+            attribute.name = name;
+            uris[size_t(n)] = {};
+        } else {
+            if (!resolve(name, colons_[size_t(i)], depth, &attribute.ns, &uris[size_t(n)], &attribute.name))
+                return false;
+            // Two prefixes for one namespace make a duplicate that expat refuses.
+            for (int j = 0; anyPrefixed && j < n; ++j) {
+                if (!uris[size_t(j)].empty() && uris[size_t(j)] == uris[size_t(n)] && attributes[size_t(j)].name == attribute.name)
+                    return false;
+            }
+        }
+        ++n;
+    }
+    *passed = n;
+    return true;
+}
+
+// Most of a sheet is cells of the form <c r=".." s=".." t=".."><v>text</v></c> or <c r=".."/>.
+// When one lies whole in the buffer in exactly that form (single spaces, double quotes, the
+// attributes r, s and t only, plain ASCII values and text) it goes to the handler in one call.
+// NeedMore here means "not in that form": the general path then takes the tag.
+Scanner::Step Scanner::plainCell(const char *p)
+{
+    const char *end = buffer_.data() + end_;
+    const char *q = p + 2;
+    int count = 0;
+    while (q < end && *q == ' ') {
+        ++q;
+        if (end - q < 3 || (*q != 'r' && *q != 's' && *q != 't') || q[1] != '=' || q[2] != '"' || count == 3)
+            return Step::NeedMore;
+        const std::string_view name(q, 1);
+        for (int i = 0; i < count; ++i) {
+            if (attributes_[size_t(i)].name == name)
+                return Step::NeedMore;
+        }
+        q += 3;
+        const char *value = q;
+        while (q < end && *q != '"') {
+            const auto c = static_cast<unsigned char>(*q);
+            if (c < 0x20 || c >= 0x80 || c == '<' || c == '&')
+                return Step::NeedMore;
+            ++q;
+        }
+        if (q == end)
+            return Step::NeedMore;
+        attributes_[size_t(count++)] = {XmlNamespace::None, name, std::string_view(value, size_t(q - value))};
+        ++q;
+    }
+    if (end - q < 2 || depth_ + 2 > kMaxXmlDepth)
+        return Step::NeedMore;
+    std::string_view text;
+    const std::string_view *value = nullptr;
+    if (q[0] == '/' && q[1] == '>') {
+        q += 2;
+    } else if (q[0] == '>' && end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
+        q += 4;
+        const char *lt = static_cast<const char *>(std::memchr(q, '<', size_t(end - q)));
+        if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0 || !plainText(q, lt))
+            return Step::NeedMore;
+        text = std::string_view(q, size_t(lt - q));
+        value = &text;
+        q = lt + 8;
+    } else {
+        return Step::NeedMore;
+    }
+    begin_ = size_t(q - buffer_.data());
+    return handler_.plainCell(defaultNs_[size_t(depth_)], attributes_.data(), count, value) ? Step::Progress
+                                                                                            : Step::Unsupported;
 }
 
 Scanner::Step Scanner::text(const char *p, bool final)

@@ -22,6 +22,21 @@ qint64 MemorySource::read(char *buffer, qint64 size)
     return qint64(n);
 }
 
+bool XmlHandler::plainCell(XmlNamespace ns, const XmlAttribute *attributes, int count, const std::string_view *value)
+{
+    if (!startElement(ns, "c", attributes, count))
+        return false;
+    if (value) {
+        if (!startElement(ns, "v", nullptr, 0))
+            return false;
+        if (!value->empty() && wantsText && !characters(*value))
+            return false;
+        if (!endElement())
+            return false;
+    }
+    return endElement();
+}
+
 XmlNamespace namespaceOf(std::string_view uri)
 {
     if (uri == "http://schemas.openxmlformats.org/spreadsheetml/2006/main"

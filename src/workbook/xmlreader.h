@@ -61,6 +61,10 @@ public:
     virtual bool endElement() = 0;
     // Called, possibly in pieces, for the text of an element while wantsText is set.
     virtual bool characters(std::string_view text) = 0;
+    // A cell element in one of the plain forms <c ...><v>text</v></c> (value set) or <c .../>
+    // (value null), in namespace ns, as the fast scanner finds most cells. This default replays
+    // it as the separate calls; a handler may take it at once, to the same effect.
+    virtual bool plainCell(XmlNamespace ns, const XmlAttribute *attributes, int count, const std::string_view *value);
 
     bool wantsText = false;
     QString error;

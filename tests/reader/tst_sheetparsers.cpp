@@ -144,6 +144,7 @@ private slots:
     void pathsAgreeOnSavedWorkbooks_data();
     void pathsAgreeOnSavedWorkbooks();
     void pathsAgreeOnMutatedSheets();
+    void readsNumbersExactly();
     void fallsBackToExpat();
     void readsSharedStrings_data();
     void readsSharedStrings();
@@ -372,6 +373,48 @@ void TestSheetParsers::pathsAgreeOnMutatedSheets()
                                                    .arg(round)
                                                    .arg(chunk)
                                                    .arg(problem, QString::fromUtf8(xml.toPercentEncoding("<>/=\"' :!?-")))));
+    }
+}
+
+// Every number must read as the double that a correctly rounding parser gives for its text,
+// whatever the form writers give it.
+void TestSheetParsers::readsNumbersExactly()
+{
+    QRandomGenerator random(53);
+    QByteArrayList texts{"0", "-0", "1", "9007199254740992", "9007199254740993", "12345678901234567890", "0.1",
+                         "0.30000000000000004", "1e22", "1e23", "1E-22", "1e-23", "123456789.123456789",
+                         "4.9406564584124654E-324", "1.7976931348623157E+308", "00000000000000000000001",
+                         "0.0000000000000000000001", "1.5E+2", "-2.5e-3", "99999999", "100000000", "0.12345678",
+                         "12345678.87654321"};
+    for (int i = 0; i < 20000; ++i) {
+        const double magnitude = std::pow(10.0, random.bounded(24.0) - 12.0);
+        const double value = (random.bounded(2) ? -1 : 1) * random.generateDouble() * magnitude;
+        const char *formats[] = {"%.17g", "%.16G", "%.15g", "%.3f", "%.0f", "%.10e"};
+        char text[64];
+        std::snprintf(text, sizeof text, formats[i % 6], value);
+        texts << text;
+    }
+    QByteArray rows;
+    for (int i = 0; i < texts.size(); ++i)
+        rows += "<row r=\"" + QByteArray::number(i + 1) + "\"><c r=\"A" + QByteArray::number(i + 1) + "\"><v>" + texts[i]
+            + "</v></c></row>";
+    const QByteArray xml = sheet(rows);
+
+    for (const bool fast : {true, false}) {
+        StringPool strings;
+        CellStore cells;
+        QString error;
+        MemorySource source(xml.constData(), size_t(xml.size()));
+        const bool ok = fast ? parseSheetXmlFast(source, &strings, 0, &cells, &error) == FastScanResult::Done
+                             : parseSheetXmlExpat(source, &strings, 0, &cells, &error);
+        QVERIFY2(ok, qPrintable(error));
+        for (int i = 0; i < texts.size(); ++i) {
+            const quint64 *cell = cells.find(i + 1, 1);
+            QVERIFY(cell && cell::isNumber(*cell));
+            const double expected = std::strtod(texts[i].constData(), nullptr);
+            QVERIFY2(cell::number(*cell) == expected && std::signbit(cell::number(*cell)) == std::signbit(expected),
+                     qPrintable(QStringLiteral("%1 read as %2").arg(QString(texts[i])).arg(cell::number(*cell), 0, 'g', 17)));
+        }
     }
 }
 

@@ -347,7 +347,8 @@ void TestSheetParsers::pathsAgreeOnMutatedSheets()
         "<c r=\"C1\" t=\"inlineStr\"><is><r><t>a&amp;b</t></r><rPh><t>z</t></rPh></is></c>"
         "<c r=\"D1\" t=\"b\"><v>1</v></c></row><row><c><f>A1</f><v>2</v></c><c t=\"str\"><v>Nov\xC3\xA1k</v></c>"
         "<c t=\"e\"><v>#N/A</v></c></row><x:row xmlns:x=\"" + kMain + "\" r=\"9\"><x:c><x:v>9</x:v></x:c></x:row>");
-    const QByteArray alphabet = QByteArray("<>/=\"'&;#x:!?[]- \r\n\t\0\xC3\xA1\xEF\xBF\xBE", 31) + "acrtv0159ABZ";
+    static const char markup[] = "<>/=\"'&;#x:!?[]- \r\n\t\0\xC3\xA1\xEF\xBF\xBE";
+    const QByteArray alphabet = QByteArray(markup, sizeof markup - 1) + "acrtv0159ABZ";
     QRandomGenerator random(20261218);
     for (int round = 0; round < 4000; ++round) {
         QByteArray xml = seedXml;

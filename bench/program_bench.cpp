@@ -103,8 +103,8 @@ class ScriptedPrompts : public Prompts
 public:
     explicit ScriptedPrompts(const QString &fileName) : m_fileName(fileName) {}
 
-    QString openFileName(QWidget *, const QString &, const QString &) override { return m_fileName; }
-    QString saveFileName(QWidget *, const QString &, const QString &) override { return QString(); }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return m_fileName; }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return QString(); }
     bool textLine(QWidget *, const QString &, const QString &, QString *) override { return false; }
     void information(QWidget *, const QString &title, const QString &text) override
     {

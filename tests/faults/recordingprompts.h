@@ -17,19 +17,18 @@ public:
     QQueue<QString> saveAnswers;
     QStringList boxes; // "title: text"
 
-    QString openFileName(QWidget *, const QString &, const QString &) override
-    {
-        return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
-    }
-    QString saveFileName(QWidget *, const QString &, const QString &) override
-    {
-        return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
-    }
-    bool textLine(QWidget *, const QString &, const QString &, QString *) override { return true; }
-    void information(QWidget *, const QString &title, const QString &text) override
-    {
-        boxes << title + QStringLiteral(": ") + text;
-    }
-    int exec(QDialog *) override { return QDialog::Rejected; }
-    bool advance(QProgressDialog *, int) override { return true; }
+    // The file questions in both forms, with and without a start folder, so that these
+    // answers hold whichever the main window asks; the one that matches overrides.
+    QString openFileName(QWidget *, const QString &, const QString &) { return nextOpen(); }
+    QString openFileName(QWidget *, const QString &, const QString &, const QString &) { return nextOpen(); }
+    QString saveFileName(QWidget *, const QString &, const QString &) { return nextSave(); }
+    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) { return nextSave(); }
+    bool textLine(QWidget *, const QString &, const QString &, QString *) { return true; }
+    void information(QWidget *, const QString &title, const QString &text) { boxes << title + QStringLiteral(": ") + text; }
+    int exec(QDialog *) { return QDialog::Rejected; }
+    bool advance(QProgressDialog *, int) { return true; }
+
+private:
+    QString nextOpen() { return openAnswers.isEmpty() ? QString() : openAnswers.dequeue(); }
+    QString nextSave() { return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue(); }
 };

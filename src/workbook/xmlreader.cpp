@@ -62,6 +62,9 @@ struct ExpatContext
     XML_Parser parser = nullptr;
     XmlHandler *handler = nullptr;
     QString error;
+    // Expat may still call a handler or two after a stop (the end of an empty element); they
+    // must not reach a handler that has already failed.
+    bool stopped = false;
     int depth = 0;
     std::vector<XmlAttribute> attributes;
 };
@@ -80,14 +83,18 @@ void splitName(const char *name, XmlNamespace *ns, std::string_view *local)
 
 void stop(ExpatContext *context, const QString &error)
 {
-    if (context->error.isEmpty())
-        context->error = error;
+    if (context->stopped)
+        return;
+    context->stopped = true;
+    context->error = error;
     XML_StopParser(context->parser, XML_FALSE);
 }
 
 void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attributes)
 {
     auto *context = static_cast<ExpatContext *>(data);
+    if (context->stopped)
+        return;
     if (++context->depth > kMaxXmlDepth) {
         stop(context, QCoreApplication::translate("Workbook", "Its XML nests elements more than %1 levels deep.")
                           .arg(kMaxXmlDepth));
@@ -110,6 +117,8 @@ void XMLCALL onStart(void *data, const XML_Char *name, const XML_Char **attribut
 void XMLCALL onEnd(void *data, const XML_Char *)
 {
     auto *context = static_cast<ExpatContext *>(data);
+    if (context->stopped)
+        return;
     --context->depth;
     if (!context->handler->endElement())
         stop(context, context->handler->error);
@@ -118,7 +127,8 @@ void XMLCALL onEnd(void *data, const XML_Char *)
 void XMLCALL onText(void *data, const XML_Char *text, int length)
 {
     auto *context = static_cast<ExpatContext *>(data);
-    if (context->handler->wantsText && !context->handler->characters(std::string_view(text, size_t(length))))
+    if (!context->stopped && context->handler->wantsText
+        && !context->handler->characters(std::string_view(text, size_t(length))))
         stop(context, context->handler->error);
 }
 
@@ -178,8 +188,10 @@ bool parseXmlExpat(ByteSource &source, XmlHandler &handler, QString *error)
             return false;
         }
         if (XML_ParseBuffer(parser.get(), int(n), n == 0) != XML_STATUS_OK) {
-            if (!context.error.isEmpty()) {
-                *error = context.error;
+            if (context.stopped) {
+                *error = context.error.isEmpty()
+                    ? QCoreApplication::translate("Workbook", "Its content is not what this part should hold.")
+                    : context.error;
             } else {
                 *error = QCoreApplication::translate("Workbook", "Its XML is not well-formed: %1 (line %2, column %3).")
                              .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser.get()))))

@@ -145,6 +145,8 @@ private slots:
     void pathsAgreeOnSavedWorkbooks();
     void pathsAgreeOnMutatedSheets();
     void readsNumbersExactly();
+    void stopsAtTheFirstRefusal_data();
+    void stopsAtTheFirstRefusal();
     void fallsBackToExpat();
     void readsSharedStrings_data();
     void readsSharedStrings();
@@ -375,6 +377,62 @@ void TestSheetParsers::pathsAgreeOnMutatedSheets()
                                                    .arg(chunk)
                                                    .arg(problem, QString::fromUtf8(xml.toPercentEncoding("<>/=\"' :!?-")))));
     }
+}
+
+namespace {
+
+// Refuses the element named "stop" and records every call it gets.
+class RefusingHandler final : public XmlHandler
+{
+public:
+    QStringList calls;
+    bool startElement(XmlNamespace, std::string_view name, const XmlAttribute *, int) override
+    {
+        calls << "start " + QString::fromUtf8(name.data(), int(name.size()));
+        if (name == "stop") {
+            error = "refused";
+            return false;
+        }
+        return true;
+    }
+    bool endElement() override
+    {
+        calls << "end";
+        return true;
+    }
+    bool characters(std::string_view) override { return true; }
+};
+
+} // namespace
+
+void TestSheetParsers::stopsAtTheFirstRefusal_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("empty element refused") << QByteArray("<a><stop/><b/></a>") << QStringList{"start a", "start stop"};
+    QTest::newRow("empty root refused") << QByteArray("<stop/>") << QStringList{"start stop"};
+    QTest::newRow("element refused") << QByteArray("<a><stop></stop></a>") << QStringList{"start a", "start stop"};
+}
+
+// After a handler refuses, neither parser calls it again (expat would still report the end of
+// an empty element).
+void TestSheetParsers::stopsAtTheFirstRefusal()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QStringList, calls);
+
+    RefusingHandler viaExpat;
+    MemorySource source(xml.constData(), size_t(xml.size()));
+    QString error;
+    QVERIFY(!parseXmlExpat(source, viaExpat, &error));
+    QCOMPARE(error, QString("refused"));
+    QCOMPARE(viaExpat.calls, calls);
+
+    RefusingHandler viaFast;
+    MemorySource again(xml.constData(), size_t(xml.size()));
+    QCOMPARE(scanXmlFast(again, viaFast, &error), FastScanResult::Unsupported);
+    QCOMPARE(viaFast.calls, calls);
 }
 
 // Every number must read as the double that a correctly rounding parser gives for its text,

@@ -358,8 +358,10 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
             return false;
         }
         QString why;
-        std::unique_ptr<ByteSource> source = archive.openEntry(index, limits, {}, &why);
-        if (!source || !parseSharedStringsXml(*source, &strings, &why)) {
+        const SourceOpener openStrings = [&](QString *openError) {
+            return archive.openEntry(index, limits, {}, openError);
+        };
+        if (!parseSharedStrings(openStrings, &strings, &why)) {
             error = tr("Its part %1 cannot be read. %2").arg(stringsPart, why);
             return false;
         }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,7 @@ qint32 countPatients(const xlsx::Document &document)
 QVector<double> readPatientValues(const xlsx::Document &document, qint32 index)
 {
     const int row = index + 2;
-    QVector<double> buffer;
+    std::vector<double> buffer;
     buffer.reserve(1000);
     for (int column = 2;; ++column) {
         // Qt also turns the texts "nan" and "inf" (and numbers too large for a double) into
@@ -44,7 +45,7 @@ QVector<double> readPatientValues(const xlsx::Document &document, qint32 index)
             break;
         if (buffer.size() == buffer.capacity())
             buffer.reserve(buffer.size() + 100);
-        buffer.append(x);
+        buffer.push_back(x);
     }
     return QVector<double>(buffer.cbegin(), buffer.cend());
 }

@@ -1,7 +1,6 @@
 #include "sheetparser.h"
 
 #include <QCoreApplication>
-#include <QtGlobal>
 
 #include <charconv>
 #include <cstring>
@@ -49,59 +48,6 @@ CellReference parseIndex(std::string_view digits, quint32 limit, quint32 *value)
     return CellReference::Valid;
 }
 
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-// How many of the eight bytes in w (first byte lowest) are decimal digits before the first
-// that is not.
-inline int digitRun(quint64 w)
-{
-    const quint64 highNibble = (w & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
-    const quint64 aboveNine = ((w + 0x0606060606060606ULL) & 0xF0F0F0F0F0F0F0F0ULL) ^ 0x3030303030303030ULL;
-    const quint64 x = highNibble | aboveNine;
-    const quint64 nonDigit = (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7F7F7F7F7F7F7F7FULL) | x) & 0x8080808080808080ULL;
-    return nonDigit ? __builtin_ctzll(nonDigit) / 8 : 8;
-}
-
-// The value of the first count (1 to 8) digits in w.
-inline quint64 digitsValue(quint64 w, int count)
-{
-    w <<= 8 * (8 - count);
-    w = (w & 0x0F0F0F0F0F0F0F0FULL) * 2561 >> 8;
-    w = (w & 0x00FF00FF00FF00FFULL) * 6553601 >> 16;
-    return (w & 0x0000FFFF0000FFFFULL) * 42949672960001ULL >> 32;
-}
-#endif
-
-// Appends the decimal digits at p to mantissa, up to eight at a time. p points into a buffer
-// with at least eight readable bytes past the end of any digit run. Returns the end of the
-// digits, or nullptr past 19 digits in all (10^19 still fits in 64 bits).
-inline const char *readDigits(const char *p, quint64 *mantissa, int *count)
-{
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    static constexpr quint64 kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
-    for (;;) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        const int run = digitRun(w);
-        if (run == 0)
-            return p;
-        if (*count + run > 19)
-            return nullptr;
-        *mantissa = *mantissa * kScale[run] + digitsValue(w, run);
-        *count += run;
-        p += run;
-        if (run < 8)
-            return p;
-    }
-#else
-    for (; unsigned(*p - '0') < 10; ++p) {
-        if (++*count > 19)
-            return nullptr;
-        *mantissa = *mantissa * 10 + quint64(*p - '0');
-    }
-    return p;
-#endif
-}
-
 // Numbers as writers store them, [-]digits[.digits][E[-]digits], with at most 19 digits. When
 // the digits fit in 53 bits and the power of ten is exact (up to 10^22), one multiplication or
 // division rounds correctly, so the result is the one from_chars gives.
@@ -109,39 +55,37 @@ bool parsePlainNumber(std::string_view text, double *value)
 {
     static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    constexpr size_t kLongest = 32;
-    if (text.empty() || text.size() > kLongest)
-        return false;
-    // A copy padded with NULs, so that the digit reader may look eight bytes ahead.
-    char buffer[kLongest + 8] = {};
-    std::memcpy(buffer, text.data(), text.size());
-    const char *p = buffer;
-    const char *end = buffer + text.size();
-    const bool negative = *p == '-';
+    const char *p = text.data();
+    const char *end = p + text.size();
+    const bool negative = p < end && *p == '-';
     if (negative)
         ++p;
+    // Unsigned arithmetic wraps harmlessly past 19 digits; such numbers are refused below.
     quint64 mantissa = 0;
-    int count = 0;
     const char *start = p;
-    p = readDigits(p, &mantissa, &count);
-    if (!p || p == start)
+    for (unsigned digit; p < end && (digit = unsigned(*p - '0')) < 10; ++p)
+        mantissa = mantissa * 10 + digit;
+    ptrdiff_t digits = p - start;
+    if (digits == 0)
         return false;
     int exponent = 0;
-    if (*p == '.') {
+    if (p < end && *p == '.') {
         const char *fraction = ++p;
-        p = readDigits(p, &mantissa, &count);
-        if (!p || p == fraction)
+        for (unsigned digit; p < end && (digit = unsigned(*p - '0')) < 10; ++p)
+            mantissa = mantissa * 10 + digit;
+        if (p == fraction)
             return false;
-        exponent = -int(p - fraction);
+        digits += p - fraction;
+        exponent = -int(std::min<ptrdiff_t>(p - fraction, 1000));
     }
-    if (*p == 'e' || *p == 'E') {
+    if (p < end && (*p == 'e' || *p == 'E')) {
         ++p;
-        const bool negativeExponent = *p == '-';
-        if (*p == '-' || *p == '+')
+        const bool negativeExponent = p < end && *p == '-';
+        if (p < end && (*p == '-' || *p == '+'))
             ++p;
         const char *exponentStart = p;
         int e = 0;
-        for (; unsigned(*p - '0') < 10; ++p) {
+        for (; p < end && unsigned(*p - '0') < 10; ++p) {
             if (e > 1000)
                 return false;
             e = e * 10 + (*p - '0');
@@ -150,7 +94,7 @@ bool parsePlainNumber(std::string_view text, double *value)
             return false;
         exponent += negativeExponent ? -e : e;
     }
-    if (p != end || mantissa > (quint64(1) << 53) || exponent < -22 || exponent > 22)
+    if (p != end || digits > 19 || mantissa > (quint64(1) << 53) || exponent < -22 || exponent > 22)
         return false;
     double result = double(mantissa);
     result = exponent < 0 ? result / kPowers[-exponent] : result * kPowers[exponent];
@@ -334,7 +278,21 @@ public:
         if (ns != XmlNamespace::Spreadsheet || depth_ == 0 || stack_[depth_] != Where::Row
             || depth_ + 3 >= int(std::size(stack_)))
             return XmlHandler::plainCell(ns, attributes, count, value);
-        if (!startCell(attributes, count))
+        // The scanner passes only the attributes r, s and t here, each once.
+        std::string_view r;
+        std::string_view t;
+        bool hasR = false;
+        bool hasT = false;
+        for (int i = 0; i < count; ++i) {
+            if (attributes[i].name[0] == 'r') {
+                r = attributes[i].value;
+                hasR = true;
+            } else if (attributes[i].name[0] == 't') {
+                t = attributes[i].value;
+                hasT = true;
+            }
+        }
+        if (!placeCell(hasR, r, hasT, t))
             return false;
         if (!value)
             return endCell({});
@@ -404,9 +362,16 @@ private:
 
     bool startCell(const XmlAttribute *attributes, int count)
     {
-        bool found;
-        const std::string_view r = attribute(attributes, count, "r", &found);
-        if (found) {
+        bool hasR;
+        bool hasT;
+        const std::string_view r = attribute(attributes, count, "r", &hasR);
+        const std::string_view t = attribute(attributes, count, "t", &hasT);
+        return placeCell(hasR, r, hasT, t);
+    }
+
+    bool placeCell(bool hasR, std::string_view r, bool found, std::string_view t)
+    {
+        if (hasR) {
             switch (parseCellReference(r, &cellRow_, &column_)) {
             case CellReference::Valid:
                 break;
@@ -428,7 +393,6 @@ private:
             ++column_;
             cellRow_ = row_;
         }
-        const std::string_view t = attribute(attributes, count, "t", &found);
         if (!found || named(t, "n"))
             type_ = Type::Number;
         else if (named(t, "s"))
@@ -539,25 +503,37 @@ private:
 
 CellReference parseCellReference(std::string_view text, quint32 *row, quint32 *column)
 {
-    size_t letters = 0;
+    const char *p = text.data();
+    const char *end = p + text.size();
     quint32 number = 0;
-    while (letters < text.size()) {
-        char c = text[letters];
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z')
-            break;
-        number = number * 26 + quint32(c - 'A' + 1);
+    int letters = 0;
+    for (; p < end; ++p) {
+        unsigned letter = unsigned(static_cast<unsigned char>(*p)) - 'A';
+        if (letter >= 26) {
+            letter = unsigned(static_cast<unsigned char>(*p)) - 'a';
+            if (letter >= 26)
+                break;
+        }
         if (++letters > 3)
             return CellReference::OutOfRange;
+        number = number * 26 + letter + 1;
     }
-    if (letters == 0)
+    if (letters == 0 || p == end)
         return CellReference::Malformed;
-    const CellReference rowResult = parseIndex(text.substr(letters), kMaxRows, row);
-    if (rowResult != CellReference::Valid)
-        return rowResult;
+    quint32 rowNumber = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - '0';
+        if (digit >= 10)
+            return CellReference::Malformed;
+        rowNumber = rowNumber * 10 + digit;
+        if (rowNumber > kMaxRows)
+            return CellReference::OutOfRange;
+    }
+    if (rowNumber == 0)
+        return CellReference::Malformed;
     if (number > kMaxColumns)
         return CellReference::OutOfRange;
+    *row = rowNumber;
     *column = number;
     return CellReference::Valid;
 }
@@ -566,6 +542,37 @@ bool parseSharedStringsXml(ByteSource &source, StringPool *strings, QString *err
 {
     SharedStringsHandler handler(strings);
     return parseXmlExpat(source, handler, error);
+}
+
+FastScanResult parseSharedStringsXmlFast(ByteSource &source, StringPool *strings, QString *error)
+{
+    SharedStringsHandler handler(strings);
+    return scanXmlFast(source, handler, error);
+}
+
+bool parseSharedStrings(const SourceOpener &open, StringPool *strings, QString *error, bool *usedFastPath)
+{
+    const quint32 before = strings->size();
+    {
+        std::unique_ptr<ByteSource> source = open(error);
+        if (!source)
+            return false;
+        switch (parseSharedStringsXmlFast(*source, strings, error)) {
+        case FastScanResult::Done:
+            if (usedFastPath)
+                *usedFastPath = true;
+            return true;
+        case FastScanResult::SourceFailed:
+            return false;
+        case FastScanResult::Unsupported:
+            break;
+        }
+    }
+    strings->truncate(before);
+    if (usedFastPath)
+        *usedFastPath = false;
+    std::unique_ptr<ByteSource> source = open(error);
+    return source && parseSharedStringsXml(*source, strings, error);
 }
 
 bool parseSheetXmlExpat(ByteSource &source, StringPool *strings, quint32 sharedCount, CellStore *cells,

@@ -20,8 +20,10 @@ enum class CellReference { Valid, Malformed, OutOfRange };
 // "B12" -> row 12, column 2.
 CellReference parseCellReference(std::string_view text, quint32 *row, quint32 *column);
 
-// Appends every shared string of the part to strings, in order.
+// Appends every shared string of the part to strings, in order, through expat.
 bool parseSharedStringsXml(ByteSource &source, StringPool *strings, QString *error);
+// The same through the fast scanner; on Unsupported the strings it appended must be dropped.
+FastScanResult parseSharedStringsXmlFast(ByteSource &source, StringPool *strings, QString *error);
 
 // Reads a worksheet part into cells (finished on success). The first sharedCount strings of
 // the pool are the workbook's shared strings; inline and formula texts are appended after them.
@@ -38,5 +40,6 @@ using SourceOpener = std::function<std::unique_ptr<ByteSource>(QString *error)>;
 // The fast scanner first; expat, on a second stream of the part, when the scanner declines.
 bool parseSheetXml(const SourceOpener &open, StringPool *strings, CellStore *cells, QString *error,
                    bool *usedFastPath = nullptr);
+bool parseSharedStrings(const SourceOpener &open, StringPool *strings, QString *error, bool *usedFastPath = nullptr);
 
 } // namespace xlsx::detail

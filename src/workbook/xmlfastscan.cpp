@@ -802,13 +802,9 @@ Scanner::Step Scanner::plainCell(const char *p)
         }
         q += 3;
         const char *value = q;
-        while (q < end && *q != '"') {
-            const auto c = static_cast<unsigned char>(*q);
-            if (c < 0x20 || c >= 0x80 || c == '<' || c == '&')
-                return Step::NeedMore;
+        while (q < end && !is(static_cast<unsigned char>(*q), kValueStop))
             ++q;
-        }
-        if (q == end)
+        if (q == end || *q != '"')
             return Step::NeedMore;
         attributes_[size_t(count++)] = {XmlNamespace::None, name, std::string_view(value, size_t(q - value))};
         ++q;
@@ -821,8 +817,10 @@ Scanner::Step Scanner::plainCell(const char *p)
         q += 2;
     } else if (q[0] == '>' && end - q >= 4 && std::memcmp(q, "><v>", 4) == 0) {
         q += 4;
-        const char *lt = static_cast<const char *>(std::memchr(q, '<', size_t(end - q)));
-        if (!lt || end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0 || !plainText(q, lt))
+        const char *lt = q;
+        while (lt < end && !is(static_cast<unsigned char>(*lt), kTextStop))
+            ++lt;
+        if (end - lt < 8 || std::memcmp(lt, "</v></c>", 8) != 0)
             return Step::NeedMore;
         text = std::string_view(q, size_t(lt - q));
         value = &text;

@@ -147,6 +147,7 @@ private slots:
     void readsNumbersExactly();
     void stopsAtTheFirstRefusal_data();
     void stopsAtTheFirstRefusal();
+    void sharedStringPathsAgreeOnMutations();
     void fallsBackToExpat();
     void readsSharedStrings_data();
     void readsSharedStrings();
@@ -477,6 +478,44 @@ void TestSheetParsers::readsNumbersExactly()
     }
 }
 
+void TestSheetParsers::sharedStringPathsAgreeOnMutations()
+{
+    const QByteArray seedXml = package::sharedStrings(
+        {"<t>P-1</t>", "<r><rPr><b/></rPr><t>a&amp;b</t></r><r><t xml:space=\"preserve\"> c</t></r>",
+         "<t>\xE6\x9D\xB1</t><rPh sb=\"0\" eb=\"1\"><t>x</t></rPh>", "<t>_x005F_x0041_</t>"});
+    static const char markup[] = "<>/=\"'&;#x:!?[]- \r\n\t\0\xC3\xA1";
+    const QByteArray alphabet = QByteArray(markup, sizeof markup - 1) + "sirtP0";
+    QRandomGenerator random(4);
+    auto read = [](const QByteArray &xml, size_t chunk, bool fast, bool *ok) {
+        StringPool pool;
+        QString error;
+        MemorySource source(xml.constData(), size_t(xml.size()), chunk);
+        *ok = fast ? parseSharedStringsXmlFast(source, &pool, &error) == FastScanResult::Done
+                   : parseSharedStringsXml(source, &pool, &error);
+        QStringList strings;
+        for (quint32 i = 0; *ok && i < pool.size(); ++i)
+            strings << pool.at(i);
+        return strings;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray xml = seedXml;
+        const int at = int(random.bounded(xml.size()));
+        const char byte = alphabet[int(random.bounded(alphabet.size()))];
+        if (random.bounded(2))
+            xml[at] = byte;
+        else
+            xml.insert(at, byte);
+        bool fastOk = false;
+        bool expatOk = false;
+        const QStringList fast = read(xml, 1 + random.bounded(30), true, &fastOk);
+        const QStringList expat = read(xml, xml.size(), false, &expatOk);
+        if (fastOk) {
+            QVERIFY2(expatOk, qPrintable(QString::fromUtf8(xml)));
+            QCOMPARE(fast, expat);
+        }
+    }
+}
+
 void TestSheetParsers::fallsBackToExpat()
 {
     const QByteArray plain = sheet("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
@@ -512,6 +551,8 @@ void TestSheetParsers::readsSharedStrings_data()
         << QStringList{"a", "bc", "d", ""} << "";
     QTest::newRow("escapes") << sharedStrings({"<t>_x005F_x0041_</t>", "<t>_x000D__x000A_</t>"})
                              << QStringList{"_x0041_", "\r\n"} << "";
+    QTest::newRow("entities and line feeds") << sharedStrings({"<t>a&amp;b\nc</t>", "<t xml:space=\"preserve\"> x </t>"})
+                                             << QStringList{"a&b\nc", " x "} << "";
     QTest::newRow("count attributes are not trusted")
         << QByteArray("<sst xmlns=\"" + kMain + "\" count=\"4294967295\" uniqueCount=\"4294967295\"><si><t>a</t></si></sst>")
         << QStringList{"a"} << "";
@@ -527,19 +568,27 @@ void TestSheetParsers::readsSharedStrings()
     QFETCH(QStringList, strings);
     QFETCH(QString, error);
 
-    StringPool pool;
-    QString why;
-    MemorySource source(xml.constData(), size_t(xml.size()), 5);
-    const bool ok = parseSharedStringsXml(source, &pool, &why);
-    QCOMPARE(ok, error.isEmpty());
-    if (!ok) {
-        QVERIFY2(why.contains(error), qPrintable(why));
-        return;
+    for (const bool fast : {false, true}) {
+        StringPool pool;
+        QString why;
+        bool scanned = false;
+        const SourceOpener open = [&](QString *) { return std::make_unique<MemorySource>(xml.constData(), size_t(xml.size()), 5); };
+        const bool ok = fast ? parseSharedStrings(open, &pool, &why, &scanned) : [&] {
+            MemorySource source(xml.constData(), size_t(xml.size()), 5);
+            return parseSharedStringsXml(source, &pool, &why);
+        }();
+        QCOMPARE(ok, error.isEmpty());
+        if (!ok) {
+            QVERIFY2(why.contains(error), qPrintable(why));
+            continue;
+        }
+        // Plain shared strings never need expat.
+        QVERIFY(!fast || scanned);
+        QStringList read;
+        for (quint32 i = 0; i < pool.size(); ++i)
+            read << pool.at(i);
+        QCOMPARE(read, strings);
     }
-    QStringList read;
-    for (quint32 i = 0; i < pool.size(); ++i)
-        read << pool.at(i);
-    QCOMPARE(read, strings);
 }
 
 QTEST_GUILESS_MAIN(TestSheetParsers)

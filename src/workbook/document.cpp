@@ -17,8 +17,6 @@ using namespace detail;
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
-
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), int(text.size())); }
 
 struct Relationship
@@ -45,7 +43,7 @@ public:
         ++depth_;
         if (depth_ == 1) {
             if (ns != XmlNamespace::PackageRelationships || name != "Relationships") {
-                error = tr("It is not a relationships part.");
+                error = QCoreApplication::translate("Workbook", "It is not a relationships part.");
                 return false;
             }
         } else if (depth_ == 2 && ns == XmlNamespace::PackageRelationships && name == "Relationship") {
@@ -97,7 +95,7 @@ public:
         if (depth_ == 1) {
             if (!main || name != "workbook") {
                 notAWorkbook = true;
-                error = tr("It is not a workbook.");
+                error = QCoreApplication::translate("Workbook", "It is not a workbook.");
                 return false;
             }
         } else if (depth_ == 2) {
@@ -212,35 +210,35 @@ bool Document::Private::checkSignature(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists()) {
-        error = tr("The file does not exist.");
+        error = QCoreApplication::translate("Workbook", "The file does not exist.");
         return false;
     }
     if (info.isDir()) {
-        error = tr("It is a folder, not a file.");
+        error = QCoreApplication::translate("Workbook", "It is a folder, not a file.");
         return false;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = tr("The file cannot be opened (%1).").arg(file.errorString());
+        error = QCoreApplication::translate("Workbook", "The file cannot be opened (%1).").arg(file.errorString());
         return false;
     }
     const QByteArray head = file.read(512);
     if (head.isEmpty()) {
-        error = file.size() == 0 ? tr("The file is empty (0 bytes).")
-                                 : tr("The file cannot be read (%1).").arg(file.errorString());
+        error = file.size() == 0 ? QCoreApplication::translate("Workbook", "The file is empty (0 bytes).")
+                                 : QCoreApplication::translate("Workbook", "The file cannot be read (%1).").arg(file.errorString());
         return false;
     }
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1"))) {
-        error = tr("It is an old binary Excel workbook (.xls) or a password-protected workbook, which this program "
+        error = QCoreApplication::translate("Workbook", "It is an old binary Excel workbook (.xls) or a password-protected workbook, which this program "
                    "cannot read. Open it in your spreadsheet program, remove any password and save it as an Excel "
                    "workbook (.xlsx).");
         return false;
     }
     if (!head.startsWith("PK")) {
         error = looksLikeText(head)
-            ? tr("It is a text file (for example CSV), not an Excel workbook. Open it in your spreadsheet program "
+            ? QCoreApplication::translate("Workbook", "It is a text file (for example CSV), not an Excel workbook. Open it in your spreadsheet program "
                  "and save it as an Excel workbook (.xlsx).")
-            : tr("It is not an Excel workbook (.xlsx): the file is not a zip archive.");
+            : QCoreApplication::translate("Workbook", "It is not an Excel workbook (.xlsx): the file is not a zip archive.");
         return false;
     }
     return true;
@@ -250,10 +248,10 @@ QString Document::Private::notAWorkbookMessage() const
 {
     const qint64 mimetype = findPart(QStringLiteral("mimetype"));
     if (mimetype >= 0 || findPart(QStringLiteral("content.xml")) >= 0) {
-        return tr("It is an OpenDocument file (for example .ods), not an Excel workbook. Open it in your spreadsheet "
+        return QCoreApplication::translate("Workbook", "It is an OpenDocument file (for example .ods), not an Excel workbook. Open it in your spreadsheet "
                   "program and save it as an Excel workbook (.xlsx).");
     }
-    return tr("It is a zip archive but holds no Excel workbook. Save the data from your spreadsheet program as an "
+    return QCoreApplication::translate("Workbook", "It is a zip archive but holds no Excel workbook. Save the data from your spreadsheet program as an "
               "Excel workbook (.xlsx).");
 }
 
@@ -264,7 +262,7 @@ bool Document::Private::parsePart(const QString &name, XmlHandler &handler, QStr
     std::unique_ptr<ByteSource> source = archive.openEntry(index, limits, {}, &why);
     if (source && parseXmlExpat(*source, handler, &why))
         return true;
-    *partError = tr("Its part %1 cannot be read. %2").arg(name, why);
+    *partError = QCoreApplication::translate("Workbook", "Its part %1 cannot be read. %2").arg(name, why);
     return false;
 }
 
@@ -301,13 +299,13 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
         return false;
     }
     if (workbook.sheets.empty()) {
-        error = tr("The workbook has no sheets.");
+        error = QCoreApplication::translate("Workbook", "The workbook has no sheets.");
         return false;
     }
 
     const QString relationshipsPart = relationshipsPartOf(workbookPart);
     if (findPart(relationshipsPart) < 0) {
-        error = tr("The file is damaged: the list of the workbook's sheets (%1) is missing.").arg(relationshipsPart);
+        error = QCoreApplication::translate("Workbook", "The file is damaged: the list of the workbook's sheets (%1) is missing.").arg(relationshipsPart);
         return false;
     }
     RelationshipsHandler workbookRelationships;
@@ -343,7 +341,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
             chosen = &workbook.sheets[i];
     }
     if (!chosen) {
-        error = tr("The workbook has no worksheet, only other kinds of sheets.");
+        error = QCoreApplication::translate("Workbook", "The workbook has no worksheet, only other kinds of sheets.");
         return false;
     }
     sheetName = chosen->name;
@@ -354,7 +352,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
         const QString stringsPart = resolveTarget(workbookPart, relationship.target);
         const qint64 index = findPart(stringsPart);
         if (index < 0) {
-            error = tr("The file is damaged: its shared texts (%1) are missing.").arg(stringsPart);
+            error = QCoreApplication::translate("Workbook", "The file is damaged: its shared texts (%1) are missing.").arg(stringsPart);
             return false;
         }
         QString why;
@@ -362,7 +360,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
             return archive.openEntry(index, limits, {}, openError);
         };
         if (!parseSharedStrings(openStrings, &strings, &why)) {
-            error = tr("Its part %1 cannot be read. %2").arg(stringsPart, why);
+            error = QCoreApplication::translate("Workbook", "Its part %1 cannot be read. %2").arg(stringsPart, why);
             return false;
         }
         break;
@@ -370,7 +368,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
 
     const qint64 sheetIndex = findPart(sheetPart);
     if (sheetIndex < 0) {
-        error = tr("The file is damaged: the sheet “%1” (%2) is missing.").arg(sheetName, sheetPart);
+        error = QCoreApplication::translate("Workbook", "The file is damaged: the sheet “%1” (%2) is missing.").arg(sheetName, sheetPart);
         return false;
     }
     int lastPercent = -1;
@@ -393,8 +391,8 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
     };
     QString why;
     if (!parseSheetXml(open, &strings, &cells, &why)) {
-        error = cancelled ? tr("Reading was cancelled.")
-                          : tr("The sheet “%1” (%2) cannot be read. %3").arg(sheetName, sheetPart, why);
+        error = cancelled ? QCoreApplication::translate("Workbook", "Reading was cancelled.")
+                          : QCoreApplication::translate("Workbook", "The sheet “%1” (%2) cannot be read. %3").arg(sheetName, sheetPart, why);
         return false;
     }
     return true;

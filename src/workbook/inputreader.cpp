@@ -8,11 +8,9 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
-
 QString layoutHint()
 {
-    return tr("An input workbook is an .xlsx file with a header in row 1, the patient IDs in column A from row 2 "
+    return QCoreApplication::translate("Workbook", "An input workbook is an .xlsx file with a header in row 1, the patient IDs in column A from row 2 "
               "and each patient's HbA1c values (mmol/mol) from column B onward.");
 }
 
@@ -61,7 +59,7 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
             *message = text;
         return false;
     };
-    auto cancelled = [&] { return fail(tr("Opening “%1” was cancelled.").arg(shownName)); };
+    auto cancelled = [&] { return fail(QCoreApplication::translate("Workbook", "Opening “%1” was cancelled.").arg(shownName)); };
 
     const xlsx::Document document(fileName, [&](int percent) {
         return !progress || progress(percent * kLoadShare / 100);
@@ -69,12 +67,12 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
     if (!document.isLoaded()) {
         if (document.wasCancelled())
             return cancelled();
-        return fail(tr("Cannot open “%1”. %2 %3").arg(shownName, document.errorString(), layoutHint()));
+        return fail(QCoreApplication::translate("Workbook", "Cannot open “%1”. %2 %3").arg(shownName, document.errorString(), layoutHint()));
     }
 
     const qint32 count = countPatients(document);
     if (count == 0) {
-        return fail(tr("“%1” holds no patients: cell A2 of its sheet “%2” holds no patient ID. %3")
+        return fail(QCoreApplication::translate("Workbook", "“%1” holds no patients: cell A2 of its sheet “%2” holds no patient ID. %3")
                         .arg(shownName, document.sheetName(), layoutHint()));
     }
 

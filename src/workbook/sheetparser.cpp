@@ -10,8 +10,6 @@ namespace xlsx::detail {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
-
 // Compares with a literal of known length, which the compiler turns into a few instructions.
 template <size_t N> inline bool named(std::string_view name, const char (&literal)[N])
 {
@@ -140,7 +138,7 @@ public:
         const bool main = ns == XmlNamespace::Spreadsheet;
         if (parent == Where::Outside) {
             if (!main || !named(name, "sst")) {
-                error = tr("It is not a shared strings part.");
+                error = QCoreApplication::translate("Workbook", "It is not a shared strings part.");
                 return false;
             }
             where = Where::Root;
@@ -155,7 +153,7 @@ public:
             where = Where::Text;
         }
         if (depth_ + 1 >= int(std::size(stack_))) {
-            error = tr("Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
+            error = QCoreApplication::translate("Workbook", "Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
             return false;
         }
         stack_[++depth_] = where;
@@ -168,7 +166,7 @@ public:
         const Where where = stack_[depth_--];
         wantsText = depth_ > 0 && stack_[depth_] == Where::Text;
         if (where == Where::Item && !strings_->appendXmlString(text_)) {
-            error = tr("It holds more text than this program can keep.");
+            error = QCoreApplication::translate("Workbook", "It holds more text than this program can keep.");
             return false;
         }
         return true;
@@ -177,7 +175,7 @@ public:
     bool characters(std::string_view text) override
     {
         if (text_.size() + text.size() > kMaxCellTextBytes) {
-            error = tr("A shared text is longer than 4 MB, far beyond what spreadsheet programs write.");
+            error = QCoreApplication::translate("Workbook", "A shared text is longer than 4 MB, far beyond what spreadsheet programs write.");
             return false;
         }
         text_.append(text);
@@ -208,7 +206,7 @@ public:
         switch (parent) {
         case Where::Outside:
             if (!main || !named(name, "worksheet")) {
-                error = tr("It is not a worksheet (its top element is “%1”).").arg(quoted(name));
+                error = QCoreApplication::translate("Workbook", "It is not a worksheet (its top element is “%1”).").arg(quoted(name));
                 return false;
             }
             where = Where::Root;
@@ -256,7 +254,7 @@ public:
             break;
         }
         if (depth_ + 1 >= int(std::size(stack_))) {
-            error = tr("Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
+            error = QCoreApplication::translate("Workbook", "Its XML nests elements more than %1 levels deep.").arg(kMaxXmlDepth);
             return false;
         }
         stack_[++depth_] = where;
@@ -297,7 +295,7 @@ public:
         if (!value)
             return endCell({});
         if (value->size() > kMaxCellTextBytes) {
-            error = tr("A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
+            error = QCoreApplication::translate("Workbook", "A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
             return false;
         }
         hasValue_ = true;
@@ -308,7 +306,7 @@ public:
     {
         std::string &target = stack_[depth_] == Where::Value ? value_ : inline_;
         if (target.size() + text.size() > kMaxCellTextBytes) {
-            error = tr("A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
+            error = QCoreApplication::translate("Workbook", "A cell holds more than 4 MB of text, far beyond what spreadsheet programs write.");
             return false;
         }
         target.append(text);
@@ -343,15 +341,15 @@ private:
             case CellReference::Valid:
                 break;
             case CellReference::Malformed:
-                error = tr("The row number “%1” is not valid.").arg(quoted(r));
+                error = QCoreApplication::translate("Workbook", "The row number “%1” is not valid.").arg(quoted(r));
                 return false;
             case CellReference::OutOfRange:
-                error = tr("The row number “%1” lies beyond row 1,048,576, the last row a sheet can have.").arg(quoted(r));
+                error = QCoreApplication::translate("Workbook", "The row number “%1” lies beyond row 1,048,576, the last row a sheet can have.").arg(quoted(r));
                 return false;
             }
         } else {
             if (row_ == kMaxRows) {
-                error = tr("Its rows run past row 1,048,576, the last row a sheet can have.");
+                error = QCoreApplication::translate("Workbook", "Its rows run past row 1,048,576, the last row a sheet can have.");
                 return false;
             }
             ++row_;
@@ -376,17 +374,17 @@ private:
             case CellReference::Valid:
                 break;
             case CellReference::Malformed:
-                error = tr("The cell reference “%1” is not valid.").arg(quoted(r));
+                error = QCoreApplication::translate("Workbook", "The cell reference “%1” is not valid.").arg(quoted(r));
                 return false;
             case CellReference::OutOfRange:
-                error = tr("The cell reference “%1” lies beyond the last row (1,048,576) or the last column "
+                error = QCoreApplication::translate("Workbook", "The cell reference “%1” lies beyond the last row (1,048,576) or the last column "
                            "(XFD, 16,384) a sheet can have.")
                             .arg(quoted(r));
                 return false;
             }
         } else {
             if (column_ == kMaxColumns) {
-                error = tr("The cells of row %1 run past column XFD (16,384), the last column a sheet can have.")
+                error = QCoreApplication::translate("Workbook", "The cells of row %1 run past column XFD (16,384), the last column a sheet can have.")
                             .arg(row_);
                 return false;
             }
@@ -411,7 +409,7 @@ private:
     bool store(quint64 value)
     {
         if (!cells_->append(cellRow_, column_, value)) {
-            error = tr("It holds more cells than this program can keep.");
+            error = QCoreApplication::translate("Workbook", "It holds more cells than this program can keep.");
             return false;
         }
         return true;
@@ -420,7 +418,7 @@ private:
     bool storeText(std::string_view text)
     {
         if (!strings_->appendXmlString(text)) {
-            error = tr("It holds more text than this program can keep.");
+            error = QCoreApplication::translate("Workbook", "It holds more text than this program can keep.");
             return false;
         }
         return store(cell::fromString(strings_->size() - 1));
@@ -458,11 +456,11 @@ private:
                 number = number * 10 + quint64(c - '0');
             }
             if (!valid) {
-                error = tr("A cell refers to shared text “%1”, which is not a number.").arg(quoted(plain));
+                error = QCoreApplication::translate("Workbook", "A cell refers to shared text “%1”, which is not a number.").arg(quoted(plain));
                 return false;
             }
             if (number >= sharedCount_) {
-                error = tr("A cell refers to shared text number %1, but the workbook holds only %2 shared texts.")
+                error = QCoreApplication::translate("Workbook", "A cell refers to shared text number %1, but the workbook holds only %2 shared texts.")
                             .arg(number)
                             .arg(sharedCount_);
                 return false;

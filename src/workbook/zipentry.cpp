@@ -9,8 +9,6 @@ namespace xlsx::detail {
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("Workbook", text); }
-
 QString zipErrorText(int code)
 {
     zip_error_t error;
@@ -42,19 +40,19 @@ public:
             zip_error_t *error = zip_file_get_error(file_);
             const int code = zip_error_code_zip(error);
             if (code == ZIP_ER_CRC)
-                return fail(tr("The file is damaged: a part of it fails its checksum (CRC error)."));
-            return fail(tr("The file is damaged or incomplete: %1.").arg(QString::fromUtf8(zip_error_strerror(error))));
+                return fail(QCoreApplication::translate("Workbook", "The file is damaged: a part of it fails its checksum (CRC error)."));
+            return fail(QCoreApplication::translate("Workbook", "The file is damaged or incomplete: %1.").arg(QString::fromUtf8(zip_error_strerror(error))));
         }
         inflated_ += quint64(n);
         if (inflated_ > limits_.maxEntryBytes)
-            return fail(tr("A part of the file inflates to more than %1 MB; it is refused as a possible zip bomb.")
+            return fail(QCoreApplication::translate("Workbook", "A part of the file inflates to more than %1 MB; it is refused as a possible zip bomb.")
                             .arg(megabytes(limits_.maxEntryBytes)));
         if (inflated_ > limits_.ratioCheckBytes && inflated_ / limits_.maxRatio > compressedSize_)
-            return fail(tr("A part of the file inflates to more than %1 times its compressed size; it is refused as a "
+            return fail(QCoreApplication::translate("Workbook", "A part of the file inflates to more than %1 times its compressed size; it is refused as a "
                            "possible zip bomb.")
                             .arg(limits_.maxRatio));
         if (progress_ && !progress_(inflated_, declaredSize_))
-            return fail(tr("Reading was cancelled."));
+            return fail(QCoreApplication::translate("Workbook", "Reading was cancelled."));
         return qint64(n);
     }
 
@@ -102,13 +100,13 @@ bool ZipArchive::open(const QString &fileName, QString *error)
     case ZIP_ER_INCONS:
     case ZIP_ER_EOF:
     case ZIP_ER_MULTIDISK:
-        *error = tr("The file is damaged or incomplete: its zip container cannot be read (%1).").arg(zipErrorText(code));
+        *error = QCoreApplication::translate("Workbook", "The file is damaged or incomplete: its zip container cannot be read (%1).").arg(zipErrorText(code));
         break;
     case ZIP_ER_MEMORY:
-        *error = tr("There is not enough memory to read it.");
+        *error = QCoreApplication::translate("Workbook", "There is not enough memory to read it.");
         break;
     default:
-        *error = tr("The file cannot be read (%1).").arg(zipErrorText(code));
+        *error = QCoreApplication::translate("Workbook", "The file cannot be read (%1).").arg(zipErrorText(code));
         break;
     }
     return false;
@@ -130,13 +128,13 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (!archive_ || index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
-        *error = tr("The file is damaged: a part of it cannot be found.");
+        *error = QCoreApplication::translate("Workbook", "The file is damaged: a part of it cannot be found.");
         return nullptr;
     }
     const quint64 declared = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
     const quint64 compressed = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
     if (declared > limits.maxEntryBytes) {
-        *error = tr("A part of the file would inflate to more than %1 MB; it is refused as a possible zip bomb.")
+        *error = QCoreApplication::translate("Workbook", "A part of the file would inflate to more than %1 MB; it is refused as a possible zip bomb.")
                      .arg(megabytes(limits.maxEntryBytes));
         return nullptr;
     }
@@ -144,12 +142,12 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(archive_));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
-            *error = tr("The file is encrypted. Remove its password in your spreadsheet program and save it again.");
+            *error = QCoreApplication::translate("Workbook", "The file is encrypted. Remove its password in your spreadsheet program and save it again.");
         else if (code == ZIP_ER_COMPNOTSUPP)
-            *error = tr("The file uses a compression method this program cannot read. Save it again from your "
+            *error = QCoreApplication::translate("Workbook", "The file uses a compression method this program cannot read. Save it again from your "
                         "spreadsheet program as an Excel workbook (.xlsx).");
         else
-            *error = tr("The file is damaged or incomplete: %1.").arg(zipErrorText(code));
+            *error = QCoreApplication::translate("Workbook", "The file is damaged or incomplete: %1.").arg(zipErrorText(code));
         return nullptr;
     }
     return std::make_unique<ZipEntrySource>(file, declared, compressed, limits, progress);

@@ -168,6 +168,13 @@ struct Scene
         }
     }
 
+    // A read-only folder would keep the temporary folder from being removed.
+    ~Scene()
+    {
+        if (!folder.isEmpty())
+            ::chmod(QFile::encodeName(folder).constData(), 0755);
+    }
+
     // Permissions go on only after the earlier save is in place.
     bool applyFault(Fault fault)
     {

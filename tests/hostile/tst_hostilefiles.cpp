@@ -238,6 +238,17 @@ private slots:
                }()
             << "The workbook has no sheets.";
 
+        const auto withSheetTarget = [](const QByteArray &target) {
+            QVector<Entry> entries = package(worksheet(goodSheetData()));
+            entries[3].data.replace("Target=\"worksheets/sheet1.xml\"", target);
+            return zipOf(entries);
+        };
+        QTest::newRow("sheet relationship leading out of the package")
+            << withSheetTarget("Target=\"../../../../etc/passwd\"") << "(etc/passwd) is missing";
+        QTest::newRow("sheet relationship to an external file")
+            << withSheetTarget("Target=\"file:///etc/passwd\" TargetMode=\"External\"")
+            << "The workbook has no worksheet";
+
         QTest::newRow("zip bomb: declared size past the reader's bound")
             << generatedSheet(kSheetStart, 4096, spaces, kSheetEnd, 1, 0xF0000000u)
             << "would inflate to more than 2048 MB";

@@ -234,9 +234,20 @@ void CellStore::finish()
     segments_.shrink_to_fit();
 }
 
+void CellStore::releaseRowsBefore(qint64 row)
+{
+    if (row <= firstKeptRow_ || rowFirst_.empty())
+        return;
+    firstKeptRow_ = quint32(std::min<qint64>(row, qint64(rowFirst_.size() - 1)));
+    const quint32 firstKept = rowFirst_[firstKeptRow_];
+    for (quint32 block = 0; block < blocks_.size() && (quint64(block) + 1) * kBlockSize <= firstKept; ++block)
+        blocks_[block].reset();
+}
+
 const quint64 *CellStore::find(qint64 row, qint64 column) const
 {
-    if (row < 1 || column < 1 || column > kMaxColumns || quint64(row) + 1 >= rowFirst_.size())
+    if (row < qint64(std::max<quint32>(1, firstKeptRow_)) || column < 1 || column > kMaxColumns
+        || quint64(row) + 1 >= rowFirst_.size())
         return nullptr;
     const quint32 begin = rowFirst_[size_t(row)];
     const quint32 end = rowFirst_[size_t(row) + 1];

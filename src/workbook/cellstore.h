@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -82,11 +83,14 @@ public:
     // After finish(): the value at (row, column), or nullptr for an empty cell.
     const quint64 *find(qint64 row, qint64 column) const;
     quint64 size() const { return count_; }
+    // After finish(): frees the blocks that hold only cells of rows before row; those rows read
+    // as empty from then on.
+    void releaseRowsBefore(qint64 row);
 
     // After finish(): every cell in row, then column order.
     template <typename F> void forEach(F &&f) const
     {
-        for (quint32 row = 1; row + 1 < rowFirst_.size(); ++row)
+        for (quint32 row = std::max<quint32>(1, firstKeptRow_); row + 1 < rowFirst_.size(); ++row)
             for (quint32 i = rowFirst_[row]; i < rowFirst_[row + 1]; ++i)
                 f(row, columnAt(i), valueAt(i));
     }
@@ -118,6 +122,7 @@ private:
     bool ordered_ = true;
     // After finish(): cells of row r are [rowFirst_[r], rowFirst_[r + 1]).
     std::vector<quint32> rowFirst_;
+    quint32 firstKeptRow_ = 0;
 };
 
 } // namespace xlsx::detail

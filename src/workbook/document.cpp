@@ -420,6 +420,8 @@ bool Document::wasCancelled() const { return d->cancelled; }
 
 QString Document::sheetName() const { return d->sheetName; }
 
+void Document::discardRowsBefore(int row) { d->cells.releaseRowsBefore(row); }
+
 QVariant Document::read(int row, int column) const
 {
     if (!d->loaded)

@@ -36,6 +36,10 @@ public:
     // them, so that neither passes for a number. A formula cell reads as its cached result.
     QVariant read(int row, int column) const;
 
+    // Tells the document that rows before row will not be read again, so that the memory of
+    // their cells can go; they read as empty afterwards.
+    void discardRowsBefore(int row);
+
 private:
     struct Private;
     std::unique_ptr<Private> d;

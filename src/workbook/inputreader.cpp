@@ -61,7 +61,7 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
     };
     auto cancelled = [&] { return fail(QCoreApplication::translate("Workbook", "Opening “%1” was cancelled.").arg(shownName)); };
 
-    const xlsx::Document document(fileName, [&](int percent) {
+    xlsx::Document document(fileName, [&](int percent) {
         return !progress || progress(percent * kLoadShare / 100);
     });
     if (!document.isLoaded()) {
@@ -78,8 +78,12 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
 
     QVector<PatientRecord> read(count);
     for (qint32 i = 0; i < count; ++i) {
-        if (progress && i % 4096 == 0 && !progress(kLoadShare + int(qint64(i) * (100 - kLoadShare) / count)))
-            return cancelled();
+        if (i % 4096 == 0) {
+            if (progress && !progress(kLoadShare + int(qint64(i) * (100 - kLoadShare) / count)))
+                return cancelled();
+            // The records now hold what the rows above held: let the cells go as the records grow.
+            document.discardRowsBefore(i + 2);
+        }
         PatientRecord &record = read[i];
         record.values = readPatientValues(document, i);
         record.id = readPatientId(document, i + 2);

@@ -118,6 +118,7 @@ private slots:
     void readsSavedWorkbook_data();
     void readsSavedWorkbook();
     void reportsProgressAndCancels();
+    void discardsRowsBefore();
 };
 
 void TestXlsxReader::readsFeature_data()
@@ -552,6 +553,31 @@ void TestXlsxReader::reportsProgressAndCancels()
     QCOMPARE(calls, 2);
     QVERIFY(cancelled.errorString().contains("cancelled"));
     QVERIFY(!cancelled.read(1, 1).isValid());
+}
+
+void TestXlsxReader::discardsRowsBefore()
+{
+    // 150,000 cells fill more than two of the store's blocks.
+    QByteArray rows;
+    for (int r = 1; r <= 30000; ++r)
+        rows += package::row(r, {QString("P%1").arg(r), double(r), 2.0, 3.0, 4.0});
+    xlsx::Document document(write(package::workbook(package::worksheet(rows))));
+    QVERIFY2(document.isLoaded(), qPrintable(document.errorString()));
+
+    document.discardRowsBefore(20000);
+    QVERIFY(!document.read(1, 1).isValid());
+    QVERIFY(!document.read(19999, 2).isValid());
+    QCOMPARE(document.read(20000, 1).toString(), QString("P20000"));
+    QCOMPARE(document.read(20000, 2).toDouble(), 20000.0);
+    QCOMPARE(document.read(30000, 5).toDouble(), 4.0);
+
+    document.discardRowsBefore(10);
+    QVERIFY(!document.read(19999, 1).isValid());
+    QCOMPARE(document.read(25000, 2).toDouble(), 25000.0);
+
+    document.discardRowsBefore(2000000);
+    QVERIFY(!document.read(30000, 1).isValid());
+    QVERIFY(!document.read(1048576, 1).isValid());
 }
 
 QTEST_GUILESS_MAIN(TestXlsxReader)

@@ -353,6 +353,66 @@
         <source>No ideal</source>
         <translation>Bez ideálního kvadrantu</translation>
     </message>
+    <message>
+        <source>Methods</source>
+        <translation>Metody</translation>
+    </message>
+    <message>
+        <source>How every measure, centre and quadrant is computed</source>
+        <translation>Jak se počítají jednotlivé ukazatele, středy a kvadranty</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>O programu</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Nápověda</translation>
+    </message>
+    <message>
+        <source>Only one workbook can be open at a time. %1 is opened; not opened: %2</source>
+        <translation>Najednou lze mít otevřený jen jeden sešit. Otevře se %1; neotevřené soubory: %2</translation>
+    </message>
+    <message>
+        <source>HbA1c in percent?</source>
+        <translation>HbA1c v procentech?</translation>
+    </message>
+    <message>
+        <source>All HbA1c values in %1 lie between 3 and 20, so they look like percent (NGSP/DCCT) rather than mmol/mol (IFCC); the program scores them as they stand. To convert: mmol/mol = 10.929 x (percent - 2.15).</source>
+        <translation>Všechny hodnoty HbA1c v souboru %1 leží mezi 3 a 20, vypadají tedy jako procenta (NGSP/DCCT), nikoli jako mmol/mol (IFCC); program je vyhodnotí tak, jak jsou. Převod: mmol/mol = 10,929 × (procenta − 2,15).</translation>
+    </message>
+    <message>
+        <source>The description of the methods was not found: %1</source>
+        <translation>Popis metod nebyl nalezen: %1</translation>
+    </message>
+    <message>
+        <source>The description of the methods could not be read from %1: %2</source>
+        <translation>Popis metod nelze načíst ze souboru %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 &gt; %2 describes how every measure, centre and quadrant is computed.</source>
+        <translation>%1 &gt; %2 popisuje, jak se počítají jednotlivé ukazatele, středy a kvadranty.</translation>
+    </message>
+    <message>
+        <source>The same text is in %1.</source>
+        <translation>Tentýž text je v souboru %1.</translation>
+    </message>
+    <message>
+        <source>version %1</source>
+        <translation>verze %1</translation>
+    </message>
+    <message>
+        <source>Scores every patient&apos;s series of HbA1c values (mmol/mol) on three convergence and three variability measures, compares each patient with the population&apos;s median or average and places the patient in one of four quadrants.</source>
+        <translation>Hodnotí řadu hodnot HbA1c (mmol/mol) každého pacienta třemi ukazateli konvergence a třemi ukazateli variability, porovná každého pacienta s mediánem nebo průměrem populace a zařadí jej do jednoho ze čtyř kvadrantů.</translation>
+    </message>
+    <message>
+        <source>The settings are kept in config.ini in the working directory: %1</source>
+        <translation>Nastavení se ukládá do souboru config.ini v pracovní složce: %1</translation>
+    </message>
+    <message>
+        <source>About Glycated Hemoglobin</source>
+        <translation>O programu Glykovaný hemoglobin</translation>
+    </message>
 </context>
 <context>
     <name>ResultSubWindow</name>
@@ -860,6 +920,10 @@
     <message>
         <source>it is not a regular file.</source>
         <translation>nejde o běžný soubor.</translation>
+    </message>
+    <message>
+        <source>Its content is not what this part should hold.</source>
+        <translation>Obsah této části neodpovídá tomu, co má obsahovat.</translation>
     </message>
 </context>
 </TS>

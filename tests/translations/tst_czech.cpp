@@ -4,6 +4,7 @@
 #include "patientsmodel.h"
 #include "prompts.h"
 #include "settingsdialog.h"
+#include "../app/testworkbook.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTranslator>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -33,7 +35,13 @@ public:
     {
         asked << title + QStringLiteral(": ") + text;
     }
+    // The About box, as title and plain text.
+    void about(QWidget *, const QString &title, const QString &text) override
+    {
+        abouts << title + QStringLiteral(": ") + QTextDocumentFragment::fromHtml(text).toPlainText();
+    }
     QStringList asked;
+    QStringList abouts;
 };
 
 struct Entry
@@ -106,6 +114,9 @@ private slots:
     void cleanup();
 
     void mainWindowInCzech();
+    void helpMenuInCzech();
+    void commandLineOpenInCzech();
+    void percentNoteInCzech();
     void shortcutsKeepTheirKeys_data();
     void shortcutsKeepTheirKeys();
     void settingsDialogInCzech();
@@ -187,6 +198,66 @@ void TestCzech::mainWindowInCzech()
     QVERIFY(labels.contains(QStringLiteral("Informace")));
     QVERIFY(!labels.contains(QStringLiteral("Legend")));
     QVERIFY(!labels.contains(QStringLiteral("Information")));
+}
+
+void TestCzech::helpMenuInCzech()
+{
+    MainWindow window;
+    QCOMPARE(window.helpMenu->title(), QStringLiteral("Nápověda"));
+    QCOMPARE(window.methodsAction->text(), QStringLiteral("Metody"));
+    QCOMPARE(window.methodsAction->statusTip(),
+             QStringLiteral("Jak se počítají jednotlivé ukazatele, středy a kvadranty"));
+    QCOMPARE(window.aboutAction->text(), QStringLiteral("O programu"));
+    // The Help menu holds the Methods window, then the About box.
+    QCOMPARE(window.helpMenu->actions(), (QList<QAction *>{window.methodsAction, window.aboutAction}));
+
+    window.aboutAction->trigger();
+    QVERIFY2(m_prompts->asked.isEmpty(), qPrintable(m_prompts->asked.join('\n')));
+    QCOMPARE(m_prompts->abouts.size(), 1);
+    const QString &about = m_prompts->abouts[0];
+    QVERIFY2(about.startsWith(QStringLiteral("O programu Glykovaný hemoglobin: ")), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("Glykovaný hemoglobin verze ")), qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("třemi ukazateli konvergence a třemi ukazateli variability")),
+             qPrintable(about));
+    QVERIFY2(about.contains(QStringLiteral("config.ini v pracovní složce: ")), qPrintable(about));
+    // The menu path is put together from the translated menu and action titles.
+    QVERIFY2(about.contains(QStringLiteral("Nápověda > Metody popisuje, jak se počítají")), qPrintable(about));
+}
+
+void TestCzech::commandLineOpenInCzech()
+{
+    // Two workbooks named at start: the first is opened (here it does not exist), the other named.
+    const QString first = m_dir->filePath(QStringLiteral("first.xlsx"));
+    const QString second = m_dir->filePath(QStringLiteral("second.xlsx"));
+    MainWindow window;
+    window.openAtStart({first, second});
+
+    QCOMPARE(m_prompts->asked.size(), 2);
+    QCOMPARE(m_prompts->asked[0],
+             QStringLiteral("Otevřít soubor: Najednou lze mít otevřený jen jeden sešit. Otevře se %1; "
+                            "neotevřené soubory: %2")
+                 .arg(QDir::toNativeSeparators(first), QDir::toNativeSeparators(second)));
+    // The reader's message for the first one reaches the box in Czech as well.
+    const QString &failure = m_prompts->asked[1];
+    QVERIFY2(failure.startsWith(QStringLiteral("Otevřít soubor: ")), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("nelze otevřít")), qPrintable(failure));
+    QVERIFY2(failure.contains(QStringLiteral("Soubor neexistuje.")), qPrintable(failure));
+}
+
+void TestCzech::percentNoteInCzech()
+{
+    const QString fileName = m_dir->filePath(QStringLiteral("procenta.xlsx"));
+    QVERIFY(writeTestWorkbook(fileName, {{"ID", "1", "2", "3"}, {"P1", 5.5, 6.1, 7.0}, {"P2", 6.4, 6.8}}));
+    MainWindow window;
+    QVERIFY(window.openWorkbook(fileName));
+
+    QCOMPARE(m_prompts->asked.size(), 1);
+    const QString &note = m_prompts->asked[0];
+    QVERIFY2(note.startsWith(QStringLiteral("HbA1c v procentech?: Všechny hodnoty HbA1c v souboru procenta.xlsx "
+                                            "leží mezi 3 a 20")),
+             qPrintable(note));
+    QVERIFY2(note.contains(QStringLiteral("procenta (NGSP/DCCT), nikoli jako mmol/mol (IFCC)")), qPrintable(note));
+    QVERIFY2(note.contains(QStringLiteral("mmol/mol = 10,929 × (procenta − 2,15)")), qPrintable(note));
 }
 
 void TestCzech::shortcutsKeepTheirKeys_data()
@@ -274,6 +345,9 @@ void TestCzech::otherContextsInCzech_data()
     QTest::newRow("save cancelled") << QByteArray("Workbook")
                                     << QByteArray("Saving \"%1\" was cancelled; no file was written.")
                                     << "Ukládání „%1“ bylo zrušeno; žádný soubor nebyl zapsán.";
+    QTest::newRow("part of unexpected content") << QByteArray("Workbook")
+                                                << QByteArray("Its content is not what this part should hold.")
+                                                << "Obsah této části neodpovídá tomu, co má obsahovat.";
 }
 
 void TestCzech::otherContextsInCzech()

@@ -7,11 +7,11 @@
 
 #include "document.h"
 #include "inputreader.h"
+#include "zipbuilder.h"
 
 #include <QByteArray>
 #include <QList>
-
-#include <zip.h>
+#include <QVector>
 
 #include <cstddef>
 #include <cstdint>
@@ -32,23 +32,15 @@ const char *const kPartNames[] = {
 
 bool writePackage(const QString &path, const QList<QByteArray> &parts)
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
+    QVector<zipbuilder::Entry> entries;
     for (int i = 0; i < parts.size() && i < int(std::size(kPartNames)); ++i) {
-        zip_source_t *source = zip_source_buffer(archive, parts[i].constData(), zip_uint64_t(parts[i].size()), 0);
-        if (!source || zip_file_add(archive, kPartNames[i], source, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(source);
-            zip_discard(archive);
-            return false;
-        }
+        zipbuilder::Entry entry;
+        entry.name = QString::fromUtf8(kPartNames[i]);
+        entry.data = parts[i];
+        entry.method = ZIP_CM_DEFAULT;
+        entries.append(entry);
     }
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return false;
-    }
-    return true;
+    return zipbuilder::writeZip(path, entries);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // Builds small .xlsx packages part by part with libzip, so that each test file shows exactly
 // the feature or the fault it is about.
 
+#include "../support/zipbuilder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -11,7 +13,6 @@
 
 #include <zip.h>
 
-#include <algorithm>
 #include <cstring>
 
 namespace package {
@@ -37,109 +38,28 @@ struct Repeated
     QByteArray suffix;
 };
 
-namespace detail {
-
-struct RepeatedState
-{
-    Repeated part;
-    quint64 position = 0;
-    quint64 size() const { return quint64(part.prefix.size()) + part.count + quint64(part.suffix.size()); }
-};
-
-inline zip_int64_t repeatedSource(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
-{
-    auto *state = static_cast<RepeatedState *>(userdata);
-    switch (command) {
-    case ZIP_SOURCE_OPEN:
-        state->position = 0;
-        return 0;
-    case ZIP_SOURCE_READ: {
-        auto *out = static_cast<char *>(data);
-        zip_uint64_t written = 0;
-        const quint64 prefix = quint64(state->part.prefix.size());
-        const quint64 body = prefix + state->part.count;
-        while (written < length && state->position < state->size()) {
-            const quint64 p = state->position;
-            if (p < prefix) {
-                out[written] = state->part.prefix[int(p)];
-            } else if (p < body) {
-                const quint64 n = std::min<quint64>(length - written, body - p);
-                std::memset(out + written, state->part.byte, size_t(n));
-                written += n;
-                state->position += n;
-                continue;
-            } else {
-                out[written] = state->part.suffix[int(p - body)];
-            }
-            ++written;
-            ++state->position;
-        }
-        return zip_int64_t(written);
-    }
-    case ZIP_SOURCE_CLOSE:
-        return 0;
-    case ZIP_SOURCE_STAT: {
-        auto *stat = static_cast<zip_stat_t *>(data);
-        zip_stat_init(stat);
-        stat->size = state->size();
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-    case ZIP_SOURCE_ERROR: {
-        zip_error_t error;
-        zip_error_init(&error);
-        const zip_int64_t n = zip_error_to_data(&error, data, length);
-        zip_error_fini(&error);
-        return n;
-    }
-    case ZIP_SOURCE_FREE:
-        delete state;
-        return 0;
-    case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-    default:
-        return -1;
-    }
-}
-
-} // namespace detail
-
+// Our entries onto the shared writer's; libzip picks the method of those not stored, as it would
+// for a package that a spreadsheet program writes.
 inline bool writeZip(const QString &path, const Entries &entries, const QVector<QPair<QString, Repeated>> &repeated = {})
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive)
-        return false;
-    bool ok = true;
+    QVector<zipbuilder::Entry> parts;
     for (const Entry &entry : entries) {
-        zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
-        const zip_int64_t index = source ? zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
-        if (index < 0) {
-            zip_source_free(source);
-            ok = false;
-            continue;
-        }
-        if (entry.stored)
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        zipbuilder::Entry part;
+        part.name = entry.name;
+        part.data = entry.data;
+        part.method = entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFAULT;
+        parts.append(part);
     }
     for (const auto &item : repeated) {
-        auto *state = new detail::RepeatedState{item.second};
-        zip_source_t *source = zip_source_function(archive, detail::repeatedSource, state);
-        if (!source || zip_file_add(archive, item.first.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
-            if (source)
-                zip_source_free(source);
-            else
-                delete state;
-            ok = false;
-        }
+        const char byte = item.second.byte;
+        zipbuilder::Entry part = zipbuilder::generatedEntry(
+            item.first, item.second.prefix, item.second.count,
+            [byte](char *buffer, quint64 size, quint64) { std::memset(buffer, byte, size_t(size)); },
+            item.second.suffix);
+        part.method = ZIP_CM_DEFAULT;
+        parts.append(part);
     }
-    // The buffers above must live until libzip has written them, which it does here.
-    if (zip_close(archive) != 0) {
-        zip_discard(archive);
-        return false;
-    }
-    return ok;
+    return zipbuilder::writeZip(path, parts);
 }
 
 inline QByteArray readZipEntry(const QString &path, const QString &name)

@@ -1,4 +1,5 @@
 #include "cconfig.h"
+#include "configfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,30 +14,8 @@
 
 namespace {
 
-const QByteArray kDefaultFile = "[Method]\nConvergence = 0\nVariance = 0\n\n\n"
-                                "[Result]\nMedian = 1\n\n\n"
-                                "[Variable]\nSkip = 3\n\n\n"
-                                "[Info]\nShow = 1\n";
-
 constexpr quint64 kTwoTo63 = quint64(1) << 63;
 constexpr quint64 kMax = std::numeric_limits<quint64>::max();
-
-const QString kFile = QStringLiteral("config.ini");
-
-void writeConfig(const QByteArray &content)
-{
-    QFile file(kFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), qint64(content.size()));
-}
-
-QByteArray readConfig()
-{
-    QFile file(kFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
 
 void compareSettings(quint64 convergence, quint64 variance, quint64 median, quint64 skip,
                      quint64 show)
@@ -92,28 +71,21 @@ private slots:
     void rewriteFollowsSymlink();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    ConfigFolder m_folder;
 };
 
 void TestCConfig::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    CConfig::resetInstance();
-    CConfig::setWritable(true);
+    m_folder.enter();
 }
 
 void TestCConfig::cleanup()
 {
     CConfig::resetInstance();
     CConfig::setWritable(true);
-    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                             | QFileDevice::ExeOwner);
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                 | QFileDevice::ExeOwner);
+    m_folder.leave();
 }
 
 void TestCConfig::loading_data()
@@ -404,7 +376,7 @@ void TestCConfig::unwritableFile()
     const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadUser;
     QVERIFY(QFile::setPermissions(kFile, readOnly));
     if (readOnlyFolder)
-        QVERIFY(QFile::setPermissions(m_dir->path(), readOnly | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(m_folder.path(), readOnly | QFileDevice::ExeOwner));
     if (canStillWrite(kFile))
         QSKIP("Permissions do not stop this user (root) from writing; nothing to check.");
 
@@ -425,7 +397,7 @@ void TestCConfig::unwritableFile()
 
 void TestCConfig::readOnlyFolderWithoutFile()
 {
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     if (canStillWrite(kFile))
         QSKIP("Permissions do not stop this user (root) from writing; nothing to check.");
 
@@ -439,7 +411,7 @@ void TestCConfig::readOnlyFolderWithoutFile()
 void TestCConfig::readOnlyFolderWritesInPlace()
 {
     writeConfig(kDefaultFile);
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    QVERIFY(QFile::setPermissions(m_folder.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
     CConfig *config = CConfig::instance();
     config->saveValues(1, 1, 1, 1, 1);

@@ -1,4 +1,5 @@
 #include "cconfig.h"
+#include "configfolder.h"
 #include "settingsdialog.h"
 
 #include <QAbstractButton>
@@ -26,13 +27,6 @@
 
 namespace {
 
-const QByteArray kDefaultFile = "[Method]\nConvergence = 0\nVariance = 0\n\n\n"
-                                "[Result]\nMedian = 1\n\n\n"
-                                "[Variable]\nSkip = 3\n\n\n"
-                                "[Info]\nShow = 1\n";
-
-const QString kFile = QStringLiteral("config.ini");
-
 QByteArray canonicalFile(int convergence, int variance, int median, int skip, int show)
 {
     return QStringLiteral("[Method]\nConvergence = %1\nVariance = %2\n\n\n[Result]\nMedian = %3\n"
@@ -43,21 +37,6 @@ QByteArray canonicalFile(int convergence, int variance, int median, int skip, in
         .arg(skip)
         .arg(show)
         .toLatin1();
-}
-
-void writeConfig(const QByteArray &content)
-{
-    QFile file(kFile);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), qint64(content.size()));
-}
-
-QByteArray readConfig()
-{
-    QFile file(kFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
 }
 
 QString labelText(QLayoutItem *item)
@@ -127,25 +106,17 @@ private slots:
     void rejectWritesNothing();
 
 private:
-    QScopedPointer<QTemporaryDir> m_dir;
-    QString m_previousDir;
+    ConfigFolder m_folder;
 };
 
 void TestSettingsDialog::init()
 {
-    m_previousDir = QDir::currentPath();
-    m_dir.reset(new QTemporaryDir);
-    QVERIFY(m_dir->isValid());
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    CConfig::resetInstance();
-    CConfig::setWritable(true);
+    m_folder.enter();
 }
 
 void TestSettingsDialog::cleanup()
 {
-    CConfig::resetInstance();
-    QDir::setCurrent(m_previousDir);
-    m_dir.reset();
+    m_folder.leave();
 }
 
 void TestSettingsDialog::widgetsAndTexts()

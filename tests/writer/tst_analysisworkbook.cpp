@@ -1,4 +1,5 @@
 #include "analysisworkbook.h"
+#include "cellvalues.h"
 #include "sheetreader.h"
 #include "writerfixtures.h"
 
@@ -8,18 +9,6 @@
 #include <map>
 
 namespace {
-
-QVariant text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
-QVariant number(double value)
-{
-    return value;
-}
-
-const QVariant empty;
 
 const char kCombination1[] = "Median difference + Difference standard Deviation + offset 3";
 const char kCombination7[] = "C*e^(k*x) + Difference standard Deviation + offset 3";

@@ -1,3 +1,4 @@
+#include "cellvalues.h"
 #include "resultsworkbook.h"
 #include "sheetreader.h"
 #include "writerfixtures.h"
@@ -8,18 +9,6 @@
 #include <zip.h>
 
 namespace {
-
-QVariant text(const char *value)
-{
-    return QString::fromUtf8(value);
-}
-
-QVariant number(double value)
-{
-    return value;
-}
-
-const QVariant empty;
 
 QByteArray zipEntry(const QString &fileName, const char *entry)
 {

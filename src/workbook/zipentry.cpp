@@ -5,6 +5,14 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
 namespace xlsx::detail {
 
 namespace {
@@ -20,30 +28,164 @@ QString zipErrorText(int code)
 
 QString megabytes(quint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024.0), 'f', 0); }
 
+// A stream of one entry. Small entries are inflated by the reads themselves. A large one is
+// inflated by a thread of its own into a ring of kInflateAheadChunks chunks, while the reads
+// copy out of the chunk inflated before; the thread owns the zip_file from its start to its
+// join, and the reads take over its error state only after it has finished. The bounds, the
+// progress and the messages are applied by the reads in both cases, to the bytes they hand out,
+// and zip_fread fills its buffer up to an error or the end, so the reads return the same counts,
+// the same bytes and the same failures at the same points either way. (One exception, for reads
+// of another size than the parsers': see kInflateAheadChunkBytes.)
 class ZipEntrySource final : public ByteSource
 {
 public:
     ZipEntrySource(zip_file_t *file, quint64 declaredSize, quint64 compressedSize, const ZipLimits &limits,
-                   const InflateProgress &progress)
+                   const InflateProgress &progress, bool ahead, std::atomic<int> *inflatingStreams)
         : file_(file), declaredSize_(declaredSize), compressedSize_(compressedSize), limits_(limits),
-          progress_(progress)
+          progress_(progress), inflatingStreams_(inflatingStreams)
     {
+        if (ahead)
+            startInflating();
     }
-    ~ZipEntrySource() override { zip_fclose(file_); }
+
+    ~ZipEntrySource() override
+    {
+        stopInflating();
+        zip_fclose(file_);
+    }
 
     qint64 read(char *buffer, qint64 size) override
     {
         if (failed_)
             return -1;
-        const zip_int64_t n = zip_fread(file_, buffer, zip_uint64_t(size));
-        if (n < 0) {
-            zip_error_t *error = zip_file_get_error(file_);
-            const int code = zip_error_code_zip(error);
-            if (code == ZIP_ER_CRC)
-                return fail(QCoreApplication::translate("Workbook", "The file is damaged: a part of it fails its checksum (CRC error)."));
-            return fail(QCoreApplication::translate("Workbook", "The file is damaged or incomplete: %1.").arg(QString::fromUtf8(zip_error_strerror(error))));
+        if (!thread_.joinable()) {
+            const zip_int64_t n = zip_fread(file_, buffer, zip_uint64_t(size));
+            return n < 0 ? zipFailed() : handOut(quint64(n));
         }
-        inflated_ += quint64(n);
+        qint64 got = 0;
+        while (got < size) {
+            if (!holding_ && !takeChunk())
+                break;
+            const Chunk &chunk = chunks_[size_t(head_)];
+            const qint64 n = std::min(size - got, chunk.size - offset_);
+            std::memcpy(buffer + got, chunk.data.get() + offset_, size_t(n));
+            got += n;
+            offset_ += n;
+            if (offset_ == chunk.size)
+                giveChunkBack();
+        }
+        // Like zip_fread, a read that meets a failure after some bytes returns those, and the
+        // next read reports it.
+        if (got == 0 && !holding_ && inflateFailed_)
+            return zipFailed();
+        return handOut(quint64(got));
+    }
+
+    QString errorString() const override { return error_; }
+
+private:
+    struct Chunk
+    {
+        std::unique_ptr<char[]> data;
+        qint64 size = 0;
+    };
+
+    void startInflating()
+    {
+        for (Chunk &chunk : chunks_)
+            chunk.data.reset(new char[size_t(kInflateAheadChunkBytes)]);
+        try {
+            thread_ = std::thread([this] { inflate(); });
+            ++*inflatingStreams_;
+        } catch (const std::system_error &) {
+            // No thread to be had: the reads inflate, as for a small entry.
+            for (Chunk &chunk : chunks_)
+                chunk.data.reset();
+        }
+    }
+
+    void stopInflating()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        drained_.notify_one();
+        // The thread finishes at most the chunk it is inflating.
+        thread_.join();
+        --*inflatingStreams_;
+    }
+
+    // The inflating thread.
+    void inflate()
+    {
+        for (;;) {
+            int slot;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                drained_.wait(lock, [this] { return stop_ || filled_ < kInflateAheadChunks; });
+                if (stop_)
+                    return;
+                slot = (head_ + filled_) % kInflateAheadChunks;
+            }
+            // The slot is neither the one the reads hold nor one they can take until it is counted.
+            const zip_int64_t n = zip_fread(file_, chunks_[size_t(slot)].data.get(), zip_uint64_t(kInflateAheadChunkBytes));
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (n > 0) {
+                    chunks_[size_t(slot)].size = n;
+                    ++filled_;
+                } else {
+                    finished_ = true;
+                    failedAhead_ = n < 0;
+                }
+            }
+            filledOne_.notify_one();
+            if (n <= 0)
+                return;
+        }
+    }
+
+    // Waits for the next chunk; false when the thread has finished and every chunk was read.
+    bool takeChunk()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        filledOne_.wait(lock, [this] { return filled_ > 0 || finished_; });
+        if (filled_ == 0) {
+            // The thread has finished and no longer touches the zip_file.
+            inflateFailed_ = failedAhead_;
+            return false;
+        }
+        holding_ = true;
+        offset_ = 0;
+        return true;
+    }
+
+    void giveChunkBack()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            head_ = (head_ + 1) % kInflateAheadChunks;
+            --filled_;
+        }
+        holding_ = false;
+        drained_.notify_one();
+    }
+
+    qint64 zipFailed()
+    {
+        zip_error_t *error = zip_file_get_error(file_);
+        const int code = zip_error_code_zip(error);
+        if (code == ZIP_ER_CRC)
+            return fail(QCoreApplication::translate("Workbook", "The file is damaged: a part of it fails its checksum (CRC error)."));
+        return fail(QCoreApplication::translate("Workbook", "The file is damaged or incomplete: %1.").arg(QString::fromUtf8(zip_error_strerror(error))));
+    }
+
+    qint64 handOut(quint64 n)
+    {
+        inflated_ += n;
         if (inflated_ > limits_.maxEntryBytes)
             return fail(QCoreApplication::translate("Workbook", "A part of the file inflates to more than %1 MB; it is refused as a possible zip bomb.")
                             .arg(megabytes(limits_.maxEntryBytes)));
@@ -56,9 +198,6 @@ public:
         return qint64(n);
     }
 
-    QString errorString() const override { return error_; }
-
-private:
     qint64 fail(const QString &error)
     {
         failed_ = true;
@@ -71,9 +210,26 @@ private:
     quint64 compressedSize_;
     ZipLimits limits_;
     InflateProgress progress_;
+    std::atomic<int> *inflatingStreams_;
     quint64 inflated_ = 0;
     bool failed_ = false;
     QString error_;
+
+    // Inflating ahead. The reads alone use holding_, offset_ and inflateFailed_, and the chunk at
+    // head_ while holding_; the thread alone writes the chunk it fills; the rest is under mutex_.
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable filledOne_;
+    std::condition_variable drained_;
+    std::array<Chunk, kInflateAheadChunks> chunks_;
+    int head_ = 0;
+    int filled_ = 0;
+    bool stop_ = false;
+    bool finished_ = false;
+    bool failedAhead_ = false;
+    bool holding_ = false;
+    qint64 offset_ = 0;
+    bool inflateFailed_ = false;
 };
 
 } // namespace
@@ -84,6 +240,7 @@ ZipArchive::~ZipArchive() { close(); }
 
 void ZipArchive::close()
 {
+    Q_ASSERT(inflatingStreams_ == 0);
     if (archive_)
         zip_discard(archive_);
     archive_ = nullptr;
@@ -123,8 +280,10 @@ qint64 ZipArchive::find(const std::string &name) const
 }
 
 std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits &limits,
-                                                  const InflateProgress &progress, QString *error) const
+                                                  const InflateProgress &progress, QString *error,
+                                                  InflateAhead ahead) const
 {
+    Q_ASSERT(inflatingStreams_ == 0);
     zip_stat_t stat;
     zip_stat_init(&stat);
     if (!archive_ || index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0) {
@@ -150,7 +309,9 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
             *error = QCoreApplication::translate("Workbook", "The file is damaged or incomplete: %1.").arg(zipErrorText(code));
         return nullptr;
     }
-    return std::make_unique<ZipEntrySource>(file, declared, compressed, limits, progress);
+    const bool inflateAhead = ahead == InflateAhead::Always
+        || (ahead == InflateAhead::WhenLarge && compressed >= kInflateAheadMinCompressedBytes);
+    return std::make_unique<ZipEntrySource>(file, declared, compressed, limits, progress, inflateAhead, &inflatingStreams_);
 }
 
 } // namespace xlsx::detail

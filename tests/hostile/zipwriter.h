@@ -3,6 +3,7 @@
 // Test packages written with zipbuilder.h, the parts of a small workbook, and a patch of the size
 // fields of a written zip, for entries that lie about their size.
 
+#include "../support/sheetxml.h"
 #include "../support/zipbuilder.h"
 
 #include <QByteArray>
@@ -12,7 +13,9 @@
 
 namespace hostile {
 
-inline constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+using sheetxml::kMain;
+using sheetxml::sharedStrings;
+using sheetxml::worksheet;
 
 using zipbuilder::Entry;
 using zipbuilder::Generator;
@@ -44,21 +47,6 @@ inline bool patchDeclaredSize(const QString &path, const QByteArray &name, quint
     }
     file.seek(0);
     return patched == 2 && file.write(bytes) == bytes.size();
-}
-
-inline QByteArray worksheet(const QByteArray &sheetData)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + kMain
-        + "\"><sheetData>" + sheetData + "</sheetData></worksheet>";
-}
-
-// Each item is the inner XML of one <si>.
-inline QByteArray sharedStrings(const QByteArrayList &items)
-{
-    QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"") + kMain + "\">";
-    for (const QByteArray &item : items)
-        xml += "<si>" + item + "</si>";
-    return xml + "</sst>";
 }
 
 // The parts of a package with one worksheet (xl/worksheets/sheet1.xml) and, when withStrings is

@@ -3,6 +3,7 @@
 // Builds small .xlsx packages part by part with libzip, so that each test file shows exactly
 // the feature or the fault it is about.
 
+#include "../support/sheetxml.h"
 #include "../support/zipbuilder.h"
 
 #include <QByteArray>
@@ -17,7 +18,10 @@
 
 namespace package {
 
-inline constexpr char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+using sheetxml::kMain;
+using sheetxml::sharedStrings;
+using sheetxml::worksheet;
+
 inline constexpr char kStrictMain[] = "http://purl.oclc.org/ooxml/spreadsheetml/main";
 
 struct Entry
@@ -91,21 +95,6 @@ inline QStringList zipEntryNames(const QString &path)
         names << QString::fromUtf8(zip_get_name(archive, zip_uint64_t(i), 0));
     zip_discard(archive);
     return names;
-}
-
-inline QByteArray worksheet(const QByteArray &rows, const char *ns = kMain)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"") + ns
-        + "\"><sheetData>" + rows + "</sheetData></worksheet>";
-}
-
-// Each item is the inner XML of one <si>.
-inline QByteArray sharedStrings(const QByteArrayList &items, const char *ns = kMain)
-{
-    QByteArray xml = QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<sst xmlns=\"") + ns + "\">";
-    for (const QByteArray &item : items)
-        xml += "<si>" + item + "</si>";
-    return xml + "</sst>";
 }
 
 struct Sheet

@@ -24,8 +24,11 @@ inline QString scratchDir()
         const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
         const QString dir = given.isEmpty() ? base + QStringLiteral("/hba1c-fuzz-%1").arg(::getpid()) : given;
         QDir().mkpath(dir);
-        if (given.isEmpty())
-            std::atexit([] { QDir(scratchDir()).removeRecursively(); });
+        if (given.isEmpty()) {
+            // The handler runs after this function's statics are gone, so it keeps its own copy.
+            static const QString *const removeAtExit = new QString(dir);
+            std::atexit([] { QDir(*removeAtExit).removeRecursively(); });
+        }
         return dir;
     }();
     return path;

@@ -49,8 +49,6 @@ namespace {
 
 // Share of an open that goes to reading the file; scoring takes the rest.
 constexpr int kReadingShare = 80;
-// Scoring checks for a cancel this often.
-constexpr int kScoringBatch = 4096;
 
 // The store keeps the method numbers within 0 to 2; anything else is taken as the last method,
 // as the labels name it.
@@ -427,16 +425,10 @@ bool MainWindow::openWorkbook(const QString &fileName)
                           .arg(QDir::toNativeSeparators(fileName));
         }
         if (read) {
+            // Read here, once: the scoring threads must not touch the settings store.
             const quint64 offset = CConfig::instance()->offsetCount();
-            const int count = newRecords.size();
-            newScores.reserve(count);
             const ProgressCallback scoring = progress.step(kReadingShare, 100);
-            for (int i = 0; i < count && read; ++i) {
-                if (i % kScoringBatch == 0 && !scoring(int(qint64(i) * 100 / count)))
-                    read = false;
-                else
-                    newScores.append(scorePatient(newRecords.at(i), offset));
-            }
+            read = scorePatients(newRecords, offset, &newScores, scoring);
             if (read) {
                 computeCentres(newScores, &newMedian, &newAverage);
                 read = scoring(100);

@@ -572,15 +572,15 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
     if (!applyIdealMarks(marks, &records, &fault))
         return usageError(QStringLiteral("%1:%2: %3").arg(options.ideal).arg(fault.line).arg(fault.reason));
 
-    // Only the workbooks need the series once the patients are scored; without them each series is
-    // let go as soon as it is scored, so a large registry is never held twice.
+    // Only the workbooks need the series once the patients are scored; without them the series are
+    // let go as soon as all are scored, before any output is written.
     const bool keepSeries = !options.results.isEmpty() || !options.analysis.isEmpty();
+    // Read here, once: the scoring threads must not touch the settings store.
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
-    scores.reserve(records.size());
-    for (PatientRecord &record : records) {
-        scores.append(scorePatient(record, offset));
-        if (!keepSeries)
+    scorePatients(records, offset, &scores);
+    if (!keepSeries) {
+        for (PatientRecord &record : records)
             record.values = QVector<double>();
     }
     PatientScores medianCenter;

@@ -7,7 +7,7 @@ add_library(hba1c_app STATIC
   app/workprogress.cpp app/workprogress.h
   app/contextmenukeys.cpp app/contextmenukeys.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_app PUBLIC Qt5::Widgets Qt5::Svg Qt5::PrintSupport
+target_link_libraries(hba1c_app PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport
   hba1c_core hba1c_settings hba1c_models hba1c_graphs)
 
 # "Help > Methods" shows docs/methods.md: installed in the documentation folder, found relative to

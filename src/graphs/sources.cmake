@@ -5,4 +5,4 @@ add_library(hba1c_graphs STATIC
   graphs/resultsubwindow.cpp graphs/resultsubwindow.h
   graphs/svgexport.cpp graphs/svgexport.h)
 target_include_directories(hba1c_graphs PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_graphs PUBLIC Qt5::Widgets Qt5::Svg Qt5::PrintSupport hba1c_scoring)
+target_link_libraries(hba1c_graphs PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport hba1c_scoring)

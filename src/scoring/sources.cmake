@@ -5,4 +5,4 @@ add_library(hba1c_scoring STATIC
   scoring/centres.cpp scoring/centres.h
   scoring/quadrant.cpp scoring/quadrant.h)
 target_include_directories(hba1c_scoring PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_scoring PUBLIC Qt5::Core hba1c_config PRIVATE Eigen3::Eigen)
+target_link_libraries(hba1c_scoring PUBLIC Qt::Core hba1c_config PRIVATE Eigen3::Eigen)

@@ -1,0 +1,14 @@
+# The xlsx file format on its own: reading (libzip + expat) and writing (libxlsxwriter). It knows
+# nothing of patients, scoring or settings; its link line shows all it may use.
+add_library(hba1c_xlsx STATIC
+  xlsx/progress.h
+  xlsx/zipentry.cpp xlsx/zipentry.h
+  xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h
+  xlsx/cellstore.cpp xlsx/cellstore.h
+  xlsx/sheetparser.cpp xlsx/sheetparser.h
+  xlsx/document.cpp xlsx/document.h
+  xlsx/outputdocument.cpp xlsx/outputdocument.h
+  xlsx/writersupport.cpp xlsx/writersupport.h)
+target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
+  PRIVATE PkgConfig::LIBZIP expat::expat PkgConfig::XLSXWRITER)

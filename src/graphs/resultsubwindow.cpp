@@ -260,9 +260,8 @@ void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
     const QVector<CountText> countTexts = layOutCounts(painter, width, height, centrePixel);
     for (const CountText &count : countTexts)
         textRects.append(count.ground);
-    if (placing)
-        drawPatients(painter, width, height);
-    drawCounts(painter, countTexts);
+    const bool dense = placing && drawPatients(painter, width, height);
+    drawCounts(painter, countTexts, dense);
 }
 
 void ResultSubWindow::putText(QPainter *painter, double x, double y, const QString &text)
@@ -362,7 +361,7 @@ void ResultSubWindow::drawTicks(QPainter *painter, double width, double height,
     }
 }
 
-void ResultSubWindow::drawPatients(QPainter *painter, double width, double height)
+bool ResultSubWindow::drawPatients(QPainter *painter, double width, double height)
 {
     std::vector<int> visible;
     visible.reserve(placedPatients.size());
@@ -383,12 +382,12 @@ void ResultSubWindow::drawPatients(QPainter *painter, double width, double heigh
                                   xmlSafeText(scores.at(i).id));
         }
         painter->setBrush(brush);
-        return;
+        return false;
     }
 
     drawDots(painter, width, height, visible);
     if (!idsShown)
-        return;
+        return true;
 
     // The labels that fit, in the patients' order, clear of the graph's own texts. Measuring a
     // label's text is what costs, so a probe at the label's start turns most of them away first:
@@ -450,6 +449,7 @@ void ResultSubWindow::drawPatients(QPainter *painter, double width, double heigh
         if (area.contains(label) && space.tryTake(label))
             painter->drawText(x, y, id);
     }
+    return true;
 }
 
 void ResultSubWindow::drawDots(QPainter *painter, double width, double height,
@@ -606,7 +606,7 @@ QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *pain
     return texts;
 }
 
-void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts)
+void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense)
 {
     const QFont font = painter->font();
     const QPen pen = painter->pen();
@@ -617,9 +617,10 @@ void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &te
             painter->setFont(font);
             painter->setPen(pen);
         } else {
-            // Drawn over the points on a light ground, so that it stays readable in the thick
-            // of them.
-            painter->fillRect(count.ground, QColor(255, 255, 255, 200));
+            // Over dense points on a light ground, so that it stays readable in the thick of
+            // them.
+            if (dense)
+                painter->fillRect(count.ground, QColor(255, 255, 255, 200));
             painter->setFont(bold);
             painter->setPen(QColor(64, 64, 64));
         }

@@ -90,13 +90,14 @@ private:
                        const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
     void drawTicks(QPainter *painter, double width, double height, const QPointF &axes,
                    const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
-    void drawPatients(QPainter *painter, double width, double height);
+    // Tells whether the points were dense (drawn as a density image).
+    bool drawPatients(QPainter *painter, double width, double height);
     void drawDots(QPainter *painter, double width, double height, const std::vector<int> &visible);
     QImage densityImage(int columns, int rows, double sx, double sy,
                         const std::vector<int> &visible);
     QVector<CountText> layOutCounts(QPainter *painter, double width, double height,
                                     const QPointF &centrePixel) const;
-    void drawCounts(QPainter *painter, const QVector<CountText> &texts);
+    void drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense);
     void drawMethodLines(QPainter *painter, double height);
 
     QVector<PatientScores> scores;

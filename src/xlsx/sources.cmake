@@ -8,7 +8,8 @@ add_library(hba1c_xlsx STATIC
   xlsx/sheetparser.cpp xlsx/sheetparser.h
   xlsx/document.cpp xlsx/document.h
   xlsx/outputdocument.cpp xlsx/outputdocument.h
-  xlsx/writersupport.cpp xlsx/writersupport.h)
+  xlsx/writersupport.cpp xlsx/writersupport.h
+  xlsx/celltext.cpp xlsx/celltext.h)
 target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
   PRIVATE PkgConfig::LIBZIP expat::expat PkgConfig::XLSXWRITER)

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "agreementwindow.h"
 #include "analysisworkbook.h"
 #include "cconfig.h"
 #include "centres.h"
@@ -254,6 +255,14 @@ void MainWindow::createActions()
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
 
+    agreementAction = new QAction(tr("Method agreement"), this);
+    agreementAction->setShortcut(shortcut(tr("ctrl+g")));
+    agreementAction->setStatusTip(tr("How far the method combinations agree with each other and with the ideal marks"));
+    agreementAction->setEnabled(false);
+    connect(agreementAction, &QAction::triggered, this, &MainWindow::methodAgreement);
+    analysisMenu = menuBar()->addMenu(tr("Analysis"));
+    analysisMenu->addAction(agreementAction);
+
     methodsAction = new QAction(tr("Methods"), this);
     methodsAction->setShortcuts(QKeySequence::HelpContents);
     methodsAction->setStatusTip(tr("How every measure, centre and quadrant is computed"));
@@ -456,6 +465,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     scoresModel = new CPatientScore(averageCenter, scores, medianCenter);
     attachModel(resultsView, scoresModel);
     closeFileAction->setEnabled(true);
+    agreementAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
 
@@ -484,10 +494,11 @@ void MainWindow::save()
 void MainWindow::saveSvg()
 {
     QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
+    auto *agreementWindow = subWindow ? qobject_cast<AgreementWindow *>(subWindow->widget()) : nullptr;
     auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
     auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
     auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
-    if (!valueGraph || !resultGraph) {
+    if (!agreementWindow && (!valueGraph || !resultGraph)) {
         prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
         return;
     }
@@ -502,8 +513,9 @@ void MainWindow::saveSvg()
     bool written = false;
     {
         WaitCursor waitCursor;
-        written = writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph, valueGraph,
-                                 &error);
+        written = agreementWindow ? writeAgreementSvg(fileName, agreementWindow, &error)
+                                  : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
+                                                   valueGraph, &error);
     }
     if (written)
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
@@ -567,6 +579,26 @@ void MainWindow::split()
     subWindow->setMinimumSize(700, 400);
     mdiArea->addSubWindow(subWindow);
     subWindow->setWidget(resultGraph);
+    subWindow->show();
+}
+
+void MainWindow::methodAgreement()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to compare"));
+        return;
+    }
+    AgreementWindow *window = nullptr;
+    {
+        WaitCursor waitCursor;
+        window = new AgreementWindow(records, scores, medianCenter);
+    }
+    auto *subWindow = new QMdiSubWindow;
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowTitle(tr("Method agreement"));
+    mdiArea->addSubWindow(subWindow);
+    subWindow->setMinimumSize(760, 560);
+    subWindow->setWidget(window);
     subWindow->show();
 }
 
@@ -663,6 +695,7 @@ void MainWindow::selectItems()
 void MainWindow::closeFile()
 {
     closeFileAction->setEnabled(false);
+    agreementAction->setEnabled(false);
     showGraphButton->setEnabled(false);
     resetSelectionButton->setEnabled(false);
 

@@ -46,6 +46,7 @@ public slots:
     void setNoIdeal();
     void showMethods();
     void showAbout();
+    void methodAgreement();
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
@@ -80,6 +81,8 @@ public:
     QLabel *variabilityMethodLabel = nullptr;
     QLabel *centerMethodLabel = nullptr;
     QLabel *offsetLabel = nullptr;
+    QMenu *analysisMenu = nullptr;
+    QAction *agreementAction = nullptr;
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;

@@ -891,6 +891,22 @@ No mark was changed.</source>
         <source>Variability: </source>
         <translation>Variabilita: </translation>
     </message>
+    <message>
+        <source>Show IDs</source>
+        <translation>Zobrazit ID</translation>
+    </message>
+    <message>
+        <source>Reset view</source>
+        <translation>Obnovit zobrazení</translation>
+    </message>
+    <message>
+        <source>%1 · %2 %</source>
+        <translation>%1 · %2 %</translation>
+    </message>
+    <message>
+        <source>Left out for want of a value: %1</source>
+        <translation>Vynecháno pro chybějící hodnotu: %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>

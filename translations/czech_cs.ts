@@ -1352,5 +1352,17 @@ No mark was changed.</source>
         <source>Its content is not what this part should hold.</source>
         <translation>Obsah této části neodpovídá tomu, co má obsahovat.</translation>
     </message>
+    <message>
+        <source>the cells of a row were not given from left to right.</source>
+        <translation>buňky řádku nebyly zadány zleva doprava.</translation>
+    </message>
+    <message>
+        <source>the text is longer than the %1 characters a cell holds.</source>
+        <translation>text je delší než %1 znaků, které buňka pojme.</translation>
+    </message>
+    <message>
+        <source>the name is not one a sheet can have.</source>
+        <translation>takový název list mít nemůže.</translation>
+    </message>
 </context>
 </TS>

@@ -665,6 +665,165 @@ Spearmanovo rho = %4</translation>
         <source>No data to compare</source>
         <translation>Žádná data k porovnání</translation>
     </message>
+    <message>
+        <source>Import marks...</source>
+        <translation>Importovat označení...</translation>
+    </message>
+    <message>
+        <source>Read ideal quadrant marks from a CSV file</source>
+        <translation>Načíst označení ideálních kvadrantů ze souboru CSV</translation>
+    </message>
+    <message>
+        <source>Export marks...</source>
+        <translation>Exportovat označení...</translation>
+    </message>
+    <message>
+        <source>Write the ideal quadrant marks to a CSV file</source>
+        <translation>Zapsat označení ideálních kvadrantů do souboru CSV</translation>
+    </message>
+    <message>
+        <source>Unsaved marks</source>
+        <translation>Neuložená označení</translation>
+    </message>
+    <message>
+        <source>Export marks</source>
+        <translation>Exportovat označení</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Zahodit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Open a workbook first: the marks belong to its patients.</source>
+        <translation>Nejprve otevřete sešit: označení patří k jeho pacientům.</translation>
+    </message>
+    <message>
+        <source>Import marks</source>
+        <translation>Import označení</translation>
+    </message>
+    <message>
+        <source>Marks (*.csv);;All files (*)</source>
+        <translation>Označení (*.csv);;Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>No mark was changed: %1</source>
+        <translation>Žádné označení nebylo změněno: %1</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3
+
+No mark was changed.</source>
+        <translation>%1, řádek %2: %3
+
+Žádné označení nebylo změněno.</translation>
+    </message>
+    <message>
+        <source>Marks (*.csv)</source>
+        <translation>Označení (*.csv)</translation>
+    </message>
+    <message>
+        <source>The marks could not be exported to %1: %2</source>
+        <translation>Označení nelze exportovat do %1: %2</translation>
+    </message>
+    <message>
+        <source>Ideal quadrant marks changed since they were last exported or written into a data analysis workbook, and would be lost (patients whose mark changed: %1).</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila a byla by ztracena (pacienti se změněným označením: %1).</translation>
+    </message>
+    <message>
+        <source>Marks imported from %1: %2.</source>
+        <translation>Označení importovaná ze souboru %1: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>MarksFile</name>
+    <message>
+        <source>the quadrant %1 is not 1, 2, 3, 4, or -1 for none</source>
+        <translation>kvadrant %1 není 1, 2, 3, 4 ani -1 pro žádný</translation>
+    </message>
+    <message>
+        <source>%1; a file that names the patients by ID starts with the line &quot;id,quadrant&quot;</source>
+        <translation>%1; soubor, který pacienty uvádí podle ID, začíná řádkem &quot;id,quadrant&quot;</translation>
+    </message>
+    <message>
+        <source>expected &quot;row,quadrant&quot; (two fields separated by one comma), found %1</source>
+        <translation>očekáváno &quot;row,quadrant&quot; (dvě pole oddělená jednou čárkou), nalezeno %1</translation>
+    </message>
+    <message>
+        <source>the row %1 is not a row number (a whole number from 2)</source>
+        <translation>řádek %1 není číslo řádku (celé číslo od 2)</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: row 1 is the header and patients start at row 2</source>
+        <translation>na řádku %1 není žádný pacient: řádek 1 je záhlaví a pacienti začínají na řádku 2</translation>
+    </message>
+    <message>
+        <source>row %1 is past the last row a workbook can have</source>
+        <translation>řádek %1 leží za posledním řádkem, který sešit může mít</translation>
+    </message>
+    <message>
+        <source>row %1 is already given on line %2; give each row once</source>
+        <translation>řádek %1 je už uveden na řádku %2; každý řádek uveďte jen jednou</translation>
+    </message>
+    <message>
+        <source>expected &quot;id,quadrant&quot; (two fields separated by one comma), found %1; an ID that holds a comma goes in double quotes</source>
+        <translation>očekáváno &quot;id,quadrant&quot; (dvě pole oddělená jednou čárkou), nalezeno %1; ID s čárkou patří do dvojitých uvozovek</translation>
+    </message>
+    <message>
+        <source>the ID that starts on this line has no closing double quote</source>
+        <translation>ID, které začíná na tomto řádku, nemá uzavírací dvojitou uvozovku</translation>
+    </message>
+    <message>
+        <source>the quoted ID %1 is not followed by a comma and a quadrant</source>
+        <translation>za ID %1 v uvozovkách nenásleduje čárka a kvadrant</translation>
+    </message>
+    <message>
+        <source>the quoted ID %1 is followed by %2 where a comma should be</source>
+        <translation>za ID %1 v uvozovkách následuje %2 místo čárky</translation>
+    </message>
+    <message>
+        <source>the ID is empty, and an empty ID names no patient</source>
+        <translation>ID je prázdné a prázdné ID neoznačuje žádného pacienta</translation>
+    </message>
+    <message>
+        <source>the ID %1 is not valid UTF-8: save the file as UTF-8 text</source>
+        <translation>ID %1 není platné UTF-8: uložte soubor jako text v UTF-8</translation>
+    </message>
+    <message>
+        <source>the ID %1 is already given on line %2; give each ID once</source>
+        <translation>ID %1 je už uvedeno na řádku %2; každé ID uveďte jen jednou</translation>
+    </message>
+    <message>
+        <source>no patient of the workbook has the ID %1 (IDs are compared exactly: blanks and letter case count)</source>
+        <translation>žádný pacient sešitu nemá ID %1 (ID se porovnávají přesně: záleží na mezerách i velikosti písmen)</translation>
+    </message>
+    <message>
+        <source>the ID %1 is held by %2 patients of the workbook (rows %3): mark them in a file of &quot;row,quadrant&quot; lines</source>
+        <translation>ID %1 má v sešitu %2 pacientů (řádky %3): označte je v souboru s řádky &quot;row,quadrant&quot;</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: the workbook has its only patient in row 2</source>
+        <translation>na řádku %1 není žádný pacient: sešit má jediného pacienta na řádku 2</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: the workbook has patients in rows 2 to %2</source>
+        <translation>na řádku %1 není žádný pacient: sešit má pacienty na řádcích 2 až %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file of marks</source>
+        <translation>%1 je složka, ne soubor s označeními</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 nelze načíst: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a file of marks</source>
+        <translation>%1 je na soubor s označeními příliš velký</translation>
+    </message>
 </context>
 <context>
     <name>ResultSubWindow</name>
@@ -731,6 +890,22 @@ Spearmanovo rho = %4</translation>
     <message>
         <source>Variability: </source>
         <translation>Variabilita: </translation>
+    </message>
+    <message>
+        <source>Show IDs</source>
+        <translation>Zobrazit ID</translation>
+    </message>
+    <message>
+        <source>Reset view</source>
+        <translation>Obnovit zobrazení</translation>
+    </message>
+    <message>
+        <source>%1 · %2 %</source>
+        <translation>%1 · %2 %</translation>
+    </message>
+    <message>
+        <source>Left out for want of a value: %1</source>
+        <translation>Vynecháno pro chybějící hodnotu: %1</translation>
     </message>
 </context>
 <context>
@@ -1176,6 +1351,18 @@ Spearmanovo rho = %4</translation>
     <message>
         <source>Its content is not what this part should hold.</source>
         <translation>Obsah této části neodpovídá tomu, co má obsahovat.</translation>
+    </message>
+    <message>
+        <source>the cells of a row were not given from left to right.</source>
+        <translation>buňky řádku nebyly zadány zleva doprava.</translation>
+    </message>
+    <message>
+        <source>the text is longer than the %1 characters a cell holds.</source>
+        <translation>text je delší než %1 znaků, které buňka pojme.</translation>
+    </message>
+    <message>
+        <source>the name is not one a sheet can have.</source>
+        <translation>takový název list mít nemůže.</translation>
     </message>
 </context>
 </TS>

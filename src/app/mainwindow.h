@@ -44,6 +44,8 @@ public slots:
     void setKvad3();
     void setKvad4();
     void setNoIdeal();
+    void importMarks();
+    void exportMarks();
     void showMethods();
     void showAbout();
     void methodAgreement();
@@ -68,6 +70,8 @@ public:
     QAction *settingsAction = nullptr;
     QAction *exitAction = nullptr;
     QAction *closeFileAction = nullptr;
+    QAction *importMarksAction = nullptr;
+    QAction *exportMarksAction = nullptr;
     QMenu *fileMenu = nullptr;
     QMdiArea *mdiArea = nullptr;
     QTableView *patientsView = nullptr;
@@ -93,11 +97,18 @@ public:
     QStringList methodsFiles;
     // Made on the first "Methods" and kept for the next.
     QDialog *methodsDialog = nullptr;
+    // The marks of the patients as they were last exported or written into a data analysis
+    // workbook, or as a workbook opened; the marks are safe while they match it.
+    QVector<qint32> savedMarks;
+    // How many patients' marks differ from savedMarks.
+    int changedMarks() const;
 
 protected:
     // A single local .xlsx file dropped on the window opens as with "Open File".
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Marks that would be lost are exported or discarded first, as the user chooses.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createActions();
@@ -106,6 +117,11 @@ private:
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);
     void rememberFolder(const QString &fileName);
+    QVector<qint32> currentMarks() const;
+    // Asks what becomes of marks that changed, before they would be lost; false when the user
+    // cancels or the export they chose did not happen.
+    bool keepMarks();
+    bool exportMarksFile();
     void saveWorkbook(const QString &caption,
                       const std::function<bool(const QString &, QString *,
                                                const ProgressCallback &)> &write);

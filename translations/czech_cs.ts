@@ -478,8 +478,8 @@ No mark was changed.</source>
         <translation>Označení nelze exportovat do %1: %2</translation>
     </message>
     <message>
-        <source>Ideal quadrant marks changed since they were last exported or written into a data analysis workbook, and would be lost (patients whose mark changed: %1).</source>
-        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila a byla by ztracena (pacienti se změněným označením: %1).</translation>
+        <source>The ideal quadrant marks changed since they were last exported or written into a data analysis workbook (patients whose mark changed: %1). Export them before they are lost?</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila (pacienti se změněným označením: %1). Exportovat je, než se ztratí?</translation>
     </message>
     <message>
         <source>Marks imported from %1: %2.</source>

@@ -737,6 +737,10 @@ No mark was changed.</source>
         <source>Marks imported from %1: %2.</source>
         <translation>Označení importovaná ze souboru %1: %2.</translation>
     </message>
+    <message>
+        <source>The ideal quadrant marks changed since they were last exported or written into a data analysis workbook (patients whose mark changed: %1). Export them before they are lost?</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila (pacienti se změněným označením: %1). Exportovat je, než se ztratí?</translation>
+    </message>
 </context>
 <context>
     <name>MarksFile</name>

@@ -413,6 +413,18 @@
         <source>About Glycated Hemoglobin</source>
         <translation>O programu Glykovaný hemoglobin</translation>
     </message>
+    <message>
+        <source>Filter IDs</source>
+        <translation>Filtrovat ID</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose ID contains this text, upper and lower case alike. Esc shows all patients again.</source>
+        <translation>Zobrazí jen pacienty, jejichž ID obsahuje tento text, bez ohledu na velká a malá písmena. Esc opět zobrazí všechny pacienty.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 — %3</source>
+        <translation>%1 — %2 — %3</translation>
+    </message>
 </context>
 <context>
     <name>ResultSubWindow</name>

@@ -35,6 +35,8 @@ public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
     QQueue<std::optional<QString>> nameAnswers;
+    // As a name answer: the user accepts the proposed text as it stands.
+    static QString acceptProposal() { return QStringLiteral("\u0001accept the proposal"); }
     // Runs in place of the dialog's event loop; returns the dialog's result.
     std::function<int(QDialog *)> dialogAnswer;
     // Called when a box is shown, before the command goes on.
@@ -68,7 +70,7 @@ public:
         proposedNames.append(*text);
         const std::optional<QString> answer =
             nameAnswers.isEmpty() ? std::nullopt : nameAnswers.dequeue();
-        if (answer)
+        if (answer && *answer != acceptProposal())
             *text = *answer;
         return answer.has_value();
     }

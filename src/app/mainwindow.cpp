@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "agreementwindow.h"
 #include "analysisworkbook.h"
 #include "cconfig.h"
 #include "centres.h"
@@ -7,6 +8,7 @@
 #include "filterfield.h"
 #include "graphsubwindow.h"
 #include "inputreader.h"
+#include "marksfile.h"
 #include "patientscore.h"
 #include "patientsmodel.h"
 #include "prompts.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -264,7 +267,10 @@ void MainWindow::createActions()
 
     exitAction = new QAction(tr("Exit"), this);
     exitAction->setShortcut(shortcut(tr("ctrl+q")));
-    connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    connect(exitAction, &QAction::triggered, this, [this] {
+        if (close())
+            QCoreApplication::quit();
+    });
 
     exportGraphAction = new QAction(tr("Export graph"), this);
     exportGraphAction->setShortcuts(QKeySequence::Print);
@@ -278,6 +284,13 @@ void MainWindow::createActions()
     saveAnalysisAction = new QAction(tr("Save data analysis"), this);
     saveAnalysisAction->setShortcut(shortcut(tr("ctrl+d")));
     connect(saveAnalysisAction, &QAction::triggered, this, &MainWindow::savePrepareAnova);
+
+    importMarksAction = new QAction(tr("Import marks..."), this);
+    importMarksAction->setStatusTip(tr("Read ideal quadrant marks from a CSV file"));
+    connect(importMarksAction, &QAction::triggered, this, &MainWindow::importMarks);
+    exportMarksAction = new QAction(tr("Export marks..."), this);
+    exportMarksAction->setStatusTip(tr("Write the ideal quadrant marks to a CSV file"));
+    connect(exportMarksAction, &QAction::triggered, this, &MainWindow::exportMarks);
 
     groupsGraphAction = new QAction(tr("Groups graph"), this);
     groupsGraphAction->setShortcut(shortcut(tr("ctrl+l")));
@@ -294,9 +307,19 @@ void MainWindow::createActions()
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
     fileMenu->addAction(saveAnalysisAction);
+    fileMenu->addAction(importMarksAction);
+    fileMenu->addAction(exportMarksAction);
     fileMenu->addAction(closeFileAction);
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
+
+    agreementAction = new QAction(tr("Method agreement"), this);
+    agreementAction->setShortcut(shortcut(tr("ctrl+g")));
+    agreementAction->setStatusTip(tr("How far the method combinations agree with each other and with the ideal marks"));
+    agreementAction->setEnabled(false);
+    connect(agreementAction, &QAction::triggered, this, &MainWindow::methodAgreement);
+    analysisMenu = menuBar()->addMenu(tr("Analysis"));
+    analysisMenu->addAction(agreementAction);
 
     methodsAction = new QAction(tr("Methods"), this);
     methodsAction->setShortcuts(QKeySequence::HelpContents);
@@ -422,6 +445,8 @@ void MainWindow::createWidgets()
 
 void MainWindow::open()
 {
+    if (!keepMarks())
+        return;
     const QString fileName =
         prompts->openFileName(this, tr("Open file"), lastFolder, tr("Xlsx document (*.xlsx)"));
     if (fileName.isEmpty())
@@ -459,7 +484,10 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     // Opening shows progress and message boxes; the drag must have ended first.
-    QTimer::singleShot(0, this, [this, fileName] { openWorkbook(fileName); });
+    QTimer::singleShot(0, this, [this, fileName] {
+        if (keepMarks())
+            openWorkbook(fileName);
+    });
 }
 
 void MainWindow::rememberFolder(const QString &fileName)
@@ -515,6 +543,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
 
     records = std::move(newRecords);
     scores = std::move(newScores);
+    savedMarks = currentMarks();
     medianCenter = newMedian;
     averageCenter = newAverage;
 
@@ -529,6 +558,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     scoresModel = new CPatientScore(averageCenter, scores, medianCenter);
     attachModel(resultsView, scoresModel);
     closeFileAction->setEnabled(true);
+    agreementAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
     workbookFile = QFileInfo(fileName).fileName();
@@ -560,10 +590,11 @@ void MainWindow::save()
 void MainWindow::saveSvg()
 {
     QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
+    auto *agreementWindow = subWindow ? qobject_cast<AgreementWindow *>(subWindow->widget()) : nullptr;
     auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
     auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
     auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
-    if (!valueGraph || !resultGraph) {
+    if (!agreementWindow && (!valueGraph || !resultGraph)) {
         prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
         return;
     }
@@ -578,8 +609,9 @@ void MainWindow::saveSvg()
     bool written = false;
     {
         WaitCursor waitCursor;
-        written = writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph, valueGraph,
-                                 &error);
+        written = agreementWindow ? writeAgreementSvg(fileName, agreementWindow, &error)
+                                  : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
+                                                   valueGraph, &error);
     }
     if (written)
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
@@ -597,8 +629,12 @@ void MainWindow::savePrepareAnova()
     }
     saveWorkbook(tr("Save analysis"),
                  [this](const QString &fileName, QString *error, const ProgressCallback &progress) {
-                     return writeAnalysisWorkbook(fileName, records, scores, medianCenter, error,
-                                                  progress);
+                     const QVector<qint32> marks = currentMarks();
+                     const bool written = writeAnalysisWorkbook(fileName, records, scores,
+                                                                medianCenter, error, progress);
+                     if (written)
+                         savedMarks = marks;
+                     return written;
                  });
 }
 
@@ -643,6 +679,26 @@ void MainWindow::split()
     subWindow->setMinimumSize(700, 400);
     mdiArea->addSubWindow(subWindow);
     subWindow->setWidget(resultGraph);
+    subWindow->show();
+}
+
+void MainWindow::methodAgreement()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to compare"));
+        return;
+    }
+    AgreementWindow *window = nullptr;
+    {
+        WaitCursor waitCursor;
+        window = new AgreementWindow(records, scores, medianCenter);
+    }
+    auto *subWindow = new QMdiSubWindow;
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowTitle(tr("Method agreement"));
+    mdiArea->addSubWindow(subWindow);
+    subWindow->setMinimumSize(760, 560);
+    subWindow->setWidget(window);
     subWindow->show();
 }
 
@@ -758,7 +814,10 @@ void MainWindow::selectItems()
 
 void MainWindow::closeFile()
 {
+    if (!keepMarks())
+        return;
     closeFileAction->setEnabled(false);
+    agreementAction->setEnabled(false);
     showGraphButton->setEnabled(false);
     resetSelectionButton->setEnabled(false);
 
@@ -775,6 +834,7 @@ void MainWindow::closeFile()
     workbookFile.clear();
     workbookSheet.clear();
     updateWindowTitle();
+    savedMarks.clear();
 
     mdiArea->closeAllSubWindows();
 }
@@ -835,6 +895,132 @@ void MainWindow::setKvad2() { markContextRow(2); }
 void MainWindow::setKvad3() { markContextRow(3); }
 void MainWindow::setKvad4() { markContextRow(4); }
 void MainWindow::setNoIdeal() { markContextRow(-1); }
+
+QVector<qint32> MainWindow::currentMarks() const
+{
+    QVector<qint32> marks;
+    marks.reserve(records.size());
+    for (const PatientRecord &record : records)
+        marks.append(record.idealKvadrant);
+    return marks;
+}
+
+int MainWindow::changedMarks() const
+{
+    int changed = 0;
+    for (int i = 0; i < records.size(); ++i) {
+        const qint32 saved = i < savedMarks.size() ? savedMarks[i] : -1;
+        if (records[i].idealKvadrant != saved)
+            ++changed;
+    }
+    return changed;
+}
+
+bool MainWindow::keepMarks()
+{
+    const int changed = changedMarks();
+    if (changed == 0)
+        return true;
+    const int answer = prompts->question(
+        this, tr("Unsaved marks"),
+        tr("Ideal quadrant marks changed since they were last exported or written into a data "
+           "analysis workbook, and would be lost (patients whose mark changed: %1).")
+            .arg(changed),
+        {tr("Export marks"), tr("Discard"), tr("Cancel")});
+    if (answer == 0)
+        return exportMarksFile();
+    return answer == 1;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!keepMarks()) {
+        event->ignore();
+        return;
+    }
+    // Whatever the user chose is settled: the window goes, and must not ask again on the way.
+    savedMarks = currentMarks();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::importMarks()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"),
+                             tr("Open a workbook first: the marks belong to its patients."));
+        return;
+    }
+    const QString fileName = prompts->openFileName(this, tr("Import marks"), lastFolder,
+                                                   tr("Marks (*.csv);;All files (*)"));
+    if (fileName.isEmpty())
+        return;
+    rememberFolder(fileName);
+
+    QByteArray text;
+    QString error;
+    if (!readMarksFile(fileName, &text, &error)) {
+        prompts->information(this, tr("Import marks"),
+                             tr("No mark was changed: %1").arg(error));
+        return;
+    }
+    QVector<IdealMark> marks;
+    IdealFileError fault;
+    QVector<PatientRecord> marked = records;
+    if (!parseIdealMarks(text, &marks, &fault) || !applyIdealMarks(marks, &marked, &fault)) {
+        prompts->information(this, tr("Import marks"),
+                             tr("%1, line %2: %3\n\nNo mark was changed.")
+                                 .arg(QDir::toNativeSeparators(fileName))
+                                 .arg(fault.line)
+                                 .arg(fault.reason));
+        return;
+    }
+    for (int i = 0; i < records.size(); ++i)
+        records[i].idealKvadrant = marked[i].idealKvadrant;
+
+    // When the file holds every mark there is, it keeps them as well as an export would.
+    QVector<PatientRecord> fileAlone = records;
+    for (PatientRecord &record : fileAlone)
+        record.idealKvadrant = -1;
+    if (applyIdealMarks(marks, &fileAlone, nullptr)) {
+        bool same = true;
+        for (int i = 0; same && i < records.size(); ++i)
+            same = fileAlone[i].idealKvadrant == records[i].idealKvadrant;
+        if (same)
+            savedMarks = currentMarks();
+    }
+    prompts->information(this, tr("Import marks"),
+                         tr("Marks imported from %1: %2.")
+                             .arg(QDir::toNativeSeparators(fileName))
+                             .arg(marks.size()));
+}
+
+void MainWindow::exportMarks()
+{
+    exportMarksFile();
+}
+
+bool MainWindow::exportMarksFile()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to save"));
+        return false;
+    }
+    const QString fileName =
+        prompts->saveFileName(this, tr("Export marks"), lastFolder, tr("Marks (*.csv)"));
+    if (fileName.isEmpty())
+        return false;
+    rememberFolder(fileName);
+
+    QString error;
+    if (!writeMarksFile(fileName, records, &error)) {
+        prompts->information(
+            this, tr("Export marks"),
+            failureMessage(tr("The marks could not be exported to %1: %2"), fileName, error));
+        return false;
+    }
+    savedMarks = currentMarks();
+    return true;
+}
 
 void MainWindow::showMethods()
 {

@@ -46,8 +46,11 @@ public slots:
     void setKvad3();
     void setKvad4();
     void setNoIdeal();
+    void importMarks();
+    void exportMarks();
     void showMethods();
     void showAbout();
+    void methodAgreement();
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
@@ -69,6 +72,8 @@ public:
     QAction *settingsAction = nullptr;
     QAction *exitAction = nullptr;
     QAction *closeFileAction = nullptr;
+    QAction *importMarksAction = nullptr;
+    QAction *exportMarksAction = nullptr;
     QMenu *fileMenu = nullptr;
     QMdiArea *mdiArea = nullptr;
     QTableView *patientsView = nullptr;
@@ -82,6 +87,8 @@ public:
     QLabel *variabilityMethodLabel = nullptr;
     QLabel *centerMethodLabel = nullptr;
     QLabel *offsetLabel = nullptr;
+    QMenu *analysisMenu = nullptr;
+    QAction *agreementAction = nullptr;
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -101,11 +108,18 @@ public:
     // The workbook open and the sheet its patients came from, as the title shows them.
     QString workbookFile;
     QString workbookSheet;
+    // The marks of the patients as they were last exported or written into a data analysis
+    // workbook, or as a workbook opened; the marks are safe while they match it.
+    QVector<qint32> savedMarks;
+    // How many patients' marks differ from savedMarks.
+    int changedMarks() const;
 
 protected:
     // A single local .xlsx file dropped on the window opens as with "Open File".
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Marks that would be lost are exported or discarded first, as the user chooses.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createActions();
@@ -119,6 +133,11 @@ private:
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);
     void rememberFolder(const QString &fileName);
+    QVector<qint32> currentMarks() const;
+    // Asks what becomes of marks that changed, before they would be lost; false when the user
+    // cancels or the export they chose did not happen.
+    bool keepMarks();
+    bool exportMarksFile();
     void saveWorkbook(const QString &caption,
                       const std::function<bool(const QString &, QString *,
                                                const ProgressCallback &)> &write);

@@ -1,5 +1,7 @@
 #include "outputdocument.h"
 
+#include "celltext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -403,7 +405,8 @@ bool OutputDocument::write(int row, int column, const QString &text)
         return false;
     if (text.isEmpty())
         return true;
-    const QByteArray utf8 = text.toUtf8();
+    // libxlsxwriter writes what XML cannot carry (U+FFFF, say) as it stands: escape it first.
+    const QByteArray utf8 = cellTextUtf8(text);
     return d->checkWrite(worksheet_write_string(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                                 utf8.constData(), nullptr),
                          row, column);

@@ -351,6 +351,8 @@ void TestMainWindowCommands::openFailureKeepsWorkbook()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    // The mark is given up for the new workbook, which then fails: the mark stays.
+    m_prompts->fake.questionAnswers.enqueue(1);
     openFile(*m_window, fileName);
 
     const FakePrompts &fake = m_prompts->fake;
@@ -396,6 +398,7 @@ void TestMainWindowCommands::openReplacesWorkbook()
     QPointer<CPatientsModel> oldPatients = m_window->patientsModel;
     QPointer<CPatientScore> oldScores = m_window->scoresModel;
 
+    m_prompts->fake.questionAnswers.enqueue(1); // the mark is discarded
     openFile(*m_window, workbook("other.xlsx", {{"ID"}, {"Q1", 50, 51}, {"Q2", 60, 59, 58}}));
 
     QVERIFY(m_prompts->fake.boxes.isEmpty());

@@ -1,5 +1,7 @@
 #include "inputreader.h"
 
+#include "celltext.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -48,7 +50,7 @@ QVector<double> readPatientValues(const xlsx::Document &document, qint32 index)
     return QVector<double>(buffer.cbegin(), buffer.cend());
 }
 
-QString readPatientId(const xlsx::Document &document, qint32 row) { return document.read(row, 1).toString(); }
+QString readPatientId(const xlsx::Document &document, qint32 row) { return xlsx::cellText(document.read(row, 1)); }
 
 bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,
                   const ProgressCallback &progress)

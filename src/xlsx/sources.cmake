@@ -7,6 +7,7 @@ add_library(hba1c_xlsx STATIC
   xlsx/cellstore.cpp xlsx/cellstore.h
   xlsx/sheetparser.cpp xlsx/sheetparser.h
   xlsx/document.cpp xlsx/document.h
+  xlsx/celltext.cpp xlsx/celltext.h
   xlsx/outputdocument.cpp xlsx/outputdocument.h
   xlsx/writersupport.cpp xlsx/writersupport.h)
 target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})

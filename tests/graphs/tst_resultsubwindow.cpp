@@ -557,6 +557,19 @@ void TestResultSubWindow::keyboard()
         QCOMPARE(view, full);
 }
 
+namespace {
+
+// Sends a mouse event at pos of widget.
+void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, QPointF(widget->mapToGlobal(pos.toPoint())), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
 void TestResultSubWindow::mouse()
 {
     ResultSubWindow graph(population(40), 0, 0, 0, 0);
@@ -576,25 +589,19 @@ void TestResultSubWindow::mouse()
     // Dragging carries the picture with the mouse.
     const QPointF grabbed(300, 200);
     const QPointF held = ResultGraph::valueAt(graph.view(), 700, 400, grabbed);
-    QMouseEvent press(QEvent::MouseButtonPress, grabbed, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &press);
-    for (const QPointF &to : {QPointF(320, 190), QPointF(360, 170)}) {
-        QMouseEvent move(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&graph, &move);
-    }
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(360, 170), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &release);
+    sendMouse(&graph, QEvent::MouseButtonPress, grabbed, Qt::LeftButton, Qt::LeftButton);
+    for (const QPointF &to : {QPointF(320, 190), QPointF(360, 170)})
+        sendMouse(&graph, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseButtonRelease, QPointF(360, 170), Qt::LeftButton, Qt::NoButton);
     const QPointF moved = ResultGraph::pixelOf(graph.view(), 700, 400, held.x(), held.y());
     QVERIFY(std::hypot(moved.x() - 360, moved.y() - 170) < 1e-6);
     // Moving without a button held moves nothing.
     const ResultGraph::PlaneView dropped = graph.view();
-    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &hover);
+    sendMouse(&graph, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton);
     QCOMPARE(graph.view(), dropped);
 
     // A double click returns to the full extent, as does the context menu's entry.
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&graph, &twice);
+    sendMouse(&graph, QEvent::MouseButtonDblClick, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
     QCOMPARE(graph.view(), full);
     graph.zoomAt(QPointF(100, 100), 2);
     QVERIFY(graph.view() != full);

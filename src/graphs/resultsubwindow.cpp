@@ -15,9 +15,9 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTransform>
 #include <QPen>
 #include <QToolTip>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -56,6 +56,19 @@ QPointF eventPosition(const QMouseEvent *event)
 constexpr double kZoomStep = 1.25;
 // An arrow key moves the view by this share of the drawing.
 constexpr double kPanStep = 0.1;
+
+// Dense points: small and translucent, so that where many lie on one another the plane darkens
+// with their number instead of turning into one black patch.
+constexpr double kDotRadius = 1.5;
+constexpr int kDotAlpha = 90;
+
+// value kept between lowest and highest; their middle when they leave no room.
+double clampInto(double value, double lowest, double highest)
+{
+    if (lowest > highest)
+        return (lowest + highest) * 0.5;
+    return std::clamp(value, lowest, highest);
+}
 
 } // namespace
 
@@ -135,23 +148,6 @@ bool ResultSubWindow::hasPlace(const PatientScores &patient) const
     return std::isfinite(convergenceOf(patient)) && std::isfinite(variabilityOf(patient));
 }
 
-
-namespace {
-
-// lowest, or highest when value lies above it; the middle when the range is empty.
-double clampInto(double value, double lowest, double highest)
-{
-    if (lowest > highest)
-        return (lowest + highest) * 0.5;
-    return std::clamp(value, lowest, highest);
-}
-
-// Dense points: small and translucent, so that where many lie on one another the plane darkens
-// with their number instead of turning into one black patch.
-constexpr double kDotRadius = 1.5;
-constexpr int kDotAlpha = 90;
-
-} // namespace
 
 bool ResultSubWindow::placeable() const
 {

@@ -35,3 +35,7 @@ bool parseIdealMarks(const QByteArray &text, QVector<IdealMark> *marks, IdealFil
 // return false, with the records unchanged and error naming the mark's line.
 bool applyIdealMarks(const QVector<IdealMark> &marks, QVector<PatientRecord> *records,
                      IdealFileError *error);
+
+// Reads the file at path and parses it. On a fault returns false with a one-line message that names
+// the file, and the line where one is at fault.
+bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <variant>
@@ -173,13 +174,20 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
     return true;
 }
 
+struct SyntaxFault
+{
+    QString reason; // empty when every option is well written
+    int optionsBefore = 0; // the options the parser found before the fault, which it lists first
+};
+
 // The faults in how the options are written, found by hand: the parser's messages are not ours,
 // name an option without its dashes (and -xy as x and y), and it takes whatever follows an option as
 // its value, where "--csv --results r.xlsx" is a forgotten value rather than a file named
-// "--results" (--csv=--x still names the file "--x"). Returns the first fault on the line, the
-// argument named as it was typed, or an empty text.
-QString syntaxFault(const QStringList &arguments)
+// "--results" (--csv=--x still names the file "--x"). Finds the first fault on the line and names
+// the argument as it was typed.
+SyntaxFault syntaxFault(const QStringList &arguments)
 {
+    SyntaxFault fault;
     for (int i = 0; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-')))
@@ -188,17 +196,24 @@ QString syntaxFault(const QStringList &arguments)
         const OptionSpec *spec = findOption(name);
         const bool isSwitch = (spec && spec->kind == ValueKind::None) || name == QLatin1String("--") + kHelpName ||
                               name == QLatin1String("--") + kVersionName;
-        if (!spec && !isSwitch)
-            return QStringLiteral("unknown option %1").arg(quoted(name));
-        if (isSwitch && argument.size() > name.size())
-            return QStringLiteral("option %1 takes no value").arg(name);
+        if (!spec && !isSwitch) {
+            fault.reason = QStringLiteral("unknown option %1").arg(quoted(name));
+            return fault;
+        }
+        if (isSwitch && argument.size() > name.size()) {
+            fault.reason = QStringLiteral("option %1 takes no value").arg(name);
+            return fault;
+        }
         if (takesNextAsValue(argument)) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
-                return QStringLiteral("option %1 needs a value").arg(argument);
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+                fault.reason = QStringLiteral("option %1 needs a value").arg(argument);
+                return fault;
+            }
             ++i;
         }
+        ++fault.optionsBefore;
     }
-    return QString();
+    return fault;
 }
 
 // The same file given twice, as two outputs or as an output and an input, would have one of them
@@ -300,16 +315,15 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     parser.addOption(QCommandLineOption(kHelpName));
     parser.addOption(QCommandLineOption(kVersionName));
     const bool parsed = parser.parse(QStringList(QLatin1String(kProgram)) + arguments);
-    const QString fault = syntaxFault(arguments);
-    if (!fault.isEmpty())
-        return fail(fault);
-    if (!parsed)
-        return fail(parser.errorText());
+    const SyntaxFault fault = syntaxFault(arguments);
 
-    // optionNames() lists the options in the order given, each under the name typed, so that of two
-    // bad values the first is named. The parser accepts an option given twice; the command does not.
+    // optionNames() lists the options in the order given, each under the name typed; those before a
+    // fault in the writing are checked first, so that the first fault on the line is the one named.
+    // The parser accepts an option given twice; the command does not.
+    const QStringList found = parser.optionNames();
+    const int checked = fault.reason.isEmpty() ? found.size() : std::min(fault.optionsBefore, int(found.size()));
     std::map<const OptionSpec *, int> given;
-    for (const QString &name : parser.optionNames()) {
+    for (const QString &name : found.mid(0, checked)) {
         if (name == kVersionName) {
             result.version = true;
             continue;
@@ -325,6 +339,10 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
         if (!takeValue(*spec, typed, value, &result, &reason))
             return fail(reason);
     }
+    if (!fault.reason.isEmpty())
+        return fail(fault.reason);
+    if (!parsed)
+        return fail(parser.errorText());
 
     if (result.version) {
         *options = result;

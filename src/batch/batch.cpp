@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "agreementcsv.h"
 #include "commandline.h"
 #include "idealfile.h"
 #include "scorescsv.h"
@@ -74,21 +75,18 @@ bool writeToStdout(const char *data, std::size_t size)
     return std::fwrite(data, 1, size, stdout) == size;
 }
 
-// The CSV of every patient, to standard output or through a temporary file that replaces the
-// target only when everything was written.
-bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
-              const PatientScores &centre, QString *error)
+// A CSV (what names it in messages), to standard output or through a temporary file that replaces
+// the target only when everything was written. produce writes it into the sink it is given.
+bool writeCsv(const QString &target, const QString &what, const std::function<bool(const CsvSink &)> &produce,
+              QString *error)
 {
-    CConfig *config = CConfig::instance();
-    const quint64 convergence = config->convergenceMethod();
-    const quint64 variance = config->varianceMethod();
-
     if (target == QLatin1String("-")) {
         errno = 0;
-        const bool written = writeScoresCsv(scores, centre, convergence, variance, writeToStdout);
+        const bool written = produce(writeToStdout);
         if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
             const int code = errno;
-            *error = QStringLiteral("cannot write the CSV to standard output: %1")
+            *error = QStringLiteral("cannot write the %1 to standard output: %2")
+                         .arg(what)
                          .arg(code ? QString::fromLocal8Bit(std::strerror(code))
                                    : QStringLiteral("write error"));
             return false;
@@ -99,14 +97,14 @@ bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
     if (isDeviceOrPipe(target)) {
         QFile device(target);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
+            *error = QStringLiteral("cannot write the %1 to %2: %3").arg(what, quoted(target), device.errorString());
             return false;
         }
         const auto toDevice = [&device](const char *data, std::size_t size) {
             return device.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
         };
-        if (!writeScoresCsv(scores, centre, convergence, variance, toDevice)) {
-            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
+        if (!produce(toDevice)) {
+            *error = QStringLiteral("cannot write the %1 to %2: %3").arg(what, quoted(target), device.errorString());
             return false;
         }
         return true;
@@ -114,7 +112,7 @@ bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
 
     QSaveFile file(target);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), file.errorString());
+        *error = QStringLiteral("cannot write the %1 file %2: %3").arg(what, quoted(target), file.errorString());
         return false;
     }
     // A write that runs out of room part way through comes back short with no error of
@@ -127,10 +125,10 @@ bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
             writeErrno = errno;
         return written;
     };
-    if (!writeScoresCsv(scores, centre, convergence, variance, toFile) || !file.commit()) {
+    if (!produce(toFile) || !file.commit()) {
         const QString reason =
             writeErrno != 0 ? QString::fromLocal8Bit(std::strerror(writeErrno)) : file.errorString();
-        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), reason);
+        *error = QStringLiteral("cannot write the %1 file %2: %3").arg(what, quoted(target), reason);
         file.cancelWriting();
         return false;
     }
@@ -230,7 +228,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
         std::printf("%s %s\n", kProgram, HBA1C_VERSION);
         return std::fflush(stdout) == 0 ? ExitDone : ExitBadOutput;
     }
-    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty())
+    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty() &&
+        options.agreement.isEmpty())
         options.csv = QStringLiteral("-");
     *input = options.input;
 
@@ -264,6 +263,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
     scorePatients(records, offset, &scores);
+    // The literature's measures come from the series too.
+    QVector<VisitMeasures> visits;
+    if (options.extended || !options.agreement.isEmpty())
+        visits = visitMeasures(records);
     if (!keepSeries) {
         for (PatientRecord &record : records)
             record.values = QVector<double>();
@@ -275,7 +278,20 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
     int status = ExitDone;
     if (!options.csv.isEmpty()) {
         const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
-        if (!writeCsv(options.csv, scores, centre, &error)) {
+        const quint64 convergence = config->convergenceMethod();
+        const quint64 variance = config->varianceMethod();
+        const auto produce = [&](const CsvSink &sink) {
+            return writeScoresCsv(scores, centre, convergence, variance, sink, options.extended ? &visits : nullptr);
+        };
+        if (!writeCsv(options.csv, QStringLiteral("CSV"), produce, &error)) {
+            printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.agreement.isEmpty()) {
+        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, medianCenter, visits);
+        const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
+        if (!writeCsv(options.agreement, QStringLiteral("agreement CSV"), produce, &error)) {
             printError(error);
             status = ExitBadOutput;
         }

@@ -251,7 +251,8 @@ void TestAgreementWindow::copyGivesTheTable()
     QVERIFY(window);
     window->tabs()->setCurrentIndex(tab);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(window->copyButtons[tab], Qt::LeftButton);
+    QVERIFY(window->copyButton->isVisible());
+    QTest::mouseClick(window->copyButton, Qt::LeftButton);
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text, window->tableText(tab));
     QVERIFY(text.endsWith(QLatin1Char('\n')));

@@ -63,11 +63,16 @@ QString interval(const KappaStatistics &k)
     return AgreementWindow::tr("%1 to %2").arg(shown(k.low), shown(k.high));
 }
 
-// For the clipboard: every digit that the double holds, and an empty cell for no number, so that a
-// spreadsheet reads numbers only.
+// For the clipboard: every digit that the double holds, with the decimal separator of the user's
+// locale (a spreadsheet reads a pasted number by it) and no group separators, and an empty cell for
+// no number, so that a spreadsheet reads numbers only.
 QString exact(double value)
 {
-    return std::isnan(value) ? QString() : QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isnan(value))
+        return QString();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QStringList kappaCells(const KappaStatistics &k)

@@ -697,8 +697,10 @@ void MainWindow::methodAgreement()
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setWindowTitle(tr("Method agreement"));
     mdiArea->addSubWindow(subWindow);
-    subWindow->setMinimumSize(760, 560);
+    subWindow->setMinimumSize(640, 480);
     subWindow->setWidget(window);
+    // As large as the area shows, so that the Copy buttons are in sight.
+    subWindow->resize(mdiArea->viewport()->size().boundedTo(QSize(1100, 800)).expandedTo(QSize(640, 480)));
     subWindow->show();
 }
 

@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "agreementcsv.h"
 #include "commandline.h"
 #include "idealfile.h"
 #include "outputfiles.h"
@@ -95,7 +96,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         std::printf("%s %s\n", kProgram, HBA1C_VERSION);
         return std::fflush(stdout) == 0 ? ExitDone : ExitBadOutput;
     }
-    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty())
+    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty() &&
+        options.agreement.isEmpty())
         options.csv = QStringLiteral("-");
     *input = options.input;
 
@@ -129,6 +131,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
     scorePatients(records, offset, &scores);
+    // The literature's measures come from the series too.
+    QVector<VisitMeasures> visits;
+    if (options.extended || !options.agreement.isEmpty())
+        visits = visitMeasures(records);
     if (!keepSeries) {
         for (PatientRecord &record : records)
             record.values = QVector<double>();
@@ -142,10 +148,18 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
         const quint64 convergence = config->convergenceMethod();
         const quint64 variance = config->varianceMethod();
-        const auto writeCsv = [&](const CsvSink &sink) {
-            return writeScoresCsv(scores, centre, convergence, variance, sink);
+        const auto produce = [&](const CsvSink &sink) {
+            return writeScoresCsv(scores, centre, convergence, variance, sink, options.extended ? &visits : nullptr);
         };
-        if (!writeTextOutput(QStringLiteral("CSV"), options.csv, writeCsv, &error)) {
+        if (!writeTextOutput(QStringLiteral("CSV"), options.csv, produce, &error)) {
+            printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.agreement.isEmpty()) {
+        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, medianCenter, visits);
+        const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
+        if (!writeTextOutput(QStringLiteral("agreement CSV"), options.agreement, produce, &error)) {
             printError(error);
             status = ExitBadOutput;
         }

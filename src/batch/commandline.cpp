@@ -53,6 +53,12 @@ const std::vector<OptionSpec> &commandOptions()
          "the results workbook (sheets \"Data\", \"Method result\", \"Graph\")"},
         {{"analysis"}, ValueKind::OutputFile, &Options::analysis, "FILE", HelpSection::Outputs,
          "the data analysis workbook (sheets \"Median\" to \"IdealCompare\")"},
+        {{"agreement"}, ValueKind::OutputOrStdout, &Options::agreement, "FILE", HelpSection::Outputs,
+         "the method agreement as one CSV (see below); FILE - is\n"
+         "standard output; uses the marks of --ideal"},
+        {{"extended"}, ValueKind::None, &Options::extended, QString(), HelpSection::Outputs,
+         "the scores CSV goes on with seven columns: count, mean,\n"
+         "sample_sd, cv_percent, adjusted_sd, hvs_percent, arv"},
         {{"ideal"}, ValueKind::InputFile, &Options::ideal, "FILE", HelpSection::Ideal,
          "lines \"row,quadrant\": row is the patient's row in INPUT.xlsx\n"
          "(2 for the first patient), quadrant 1 to 4, or -1 for none.\n"
@@ -363,6 +369,11 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     QString reason;
     if (!checkDistinctFiles(result, &reason))
         return fail(reason);
+    if (result.csv == QLatin1String("-") && result.agreement == QLatin1String("-"))
+        return fail(QStringLiteral("--csv and --agreement cannot both write to standard output; give one a file"));
+    if (result.extended && result.csv.isEmpty() && (!result.results.isEmpty() || !result.analysis.isEmpty() ||
+                                                    !result.agreement.isEmpty()))
+        return fail(QStringLiteral("option --extended adds columns to the --csv output; give --csv too"));
     *options = result;
     return true;
 }
@@ -404,6 +415,19 @@ QString usageText()
                "no result (too short a series), inf or -inf for an infinity. IDs are written exactly as\n"
                "they are: a spreadsheet may take an ID beginning with = + - or @ for a formula, so look at\n"
                "the results in the --results workbook, whose IDs are always text.\n"
+               "\n"
+               "With --extended the CSV goes on with count,mean,sample_sd,cv_percent,adjusted_sd,\n"
+               "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
+               "\n"
+               "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
+               "  combinations,C1,C2,S,value    every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
+               "  ideal,C,ideal,S,value         each combination against the --ideal marks\n"
+               "     S is n, agreement, kappa, kappa_se, kappa_low, kappa_high (Cohen's kappa, its\n"
+               "     standard error and 95% interval), judged against the median centre\n"
+               "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
+               "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
+               "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
                "when complete, so a failure leaves an existing file as it was.\n"

@@ -1,6 +1,7 @@
 # The command's logic is a library of its own, so that the tests can call its parsers directly;
 # the executable is only the entry.
 add_library(hba1c_batch STATIC
+  batch/agreementcsv.cpp batch/agreementcsv.h
   batch/batch.cpp batch/batch.h
   batch/commandline.cpp batch/commandline.h
   batch/idealfile.cpp batch/idealfile.h

@@ -12,6 +12,8 @@ class Prompts;
 class QAction;
 class QDialog;
 class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
 class QMdiArea;
 class QMenu;
 class QPushButton;
@@ -48,6 +50,7 @@ public slots:
     void exportMarks();
     void showMethods();
     void showAbout();
+    void methodAgreement();
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
@@ -84,6 +87,8 @@ public:
     QLabel *variabilityMethodLabel = nullptr;
     QLabel *centerMethodLabel = nullptr;
     QLabel *offsetLabel = nullptr;
+    QMenu *analysisMenu = nullptr;
+    QAction *agreementAction = nullptr;
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -94,6 +99,15 @@ public:
     QStringList methodsFiles;
     // Made on the first "Methods" and kept for the next.
     QDialog *methodsDialog = nullptr;
+    // "Filter IDs" above the patients table. The table shows patientsModel through
+    // patientsFilter, so a row of patientsView is a patient only after patientRow().
+    QLineEdit *filterEdit = nullptr;
+    QSortFilterProxyModel *patientsFilter = nullptr;
+    // The record behind a row of patientsView, -1 for none.
+    int patientRow(const QModelIndex &viewIndex) const;
+    // The workbook open and the sheet its patients came from, as the title shows them.
+    QString workbookFile;
+    QString workbookSheet;
     // The marks of the patients as they were last exported or written into a data analysis
     // workbook, or as a workbook opened; the marks are safe while they match it.
     QVector<qint32> savedMarks;
@@ -110,6 +124,11 @@ protected:
 private:
     void createActions();
     void createWidgets();
+    // The size and place the window starts with: where the user left it in the last run, else
+    // large enough for a new graph window to fit whole in the graph area.
+    void placeAtStart();
+    void rememberPlace() const;
+    void updateWindowTitle();
     QString defaultGraphName() const;
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);

@@ -3,28 +3,18 @@
 #include "cconfig.h"
 #include "outputdocument.h"
 #include "quadrant.h"
+#include "streamingworkbook.h"
 #include "writersupport.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
-using xlsx::Note;
 using xlsx::OutputDocument;
 
 namespace {
 
 constexpr int kCombinations = 9;
-
-// Cells per patient row on each sheet family, for the progress.
-constexpr double kMedianCells = 10;
-constexpr double kCompareCells = 11;
-constexpr double kAnovaCells = 144;
-constexpr double kFlagCells = 8;
-constexpr double kMethodCompareCells = 5;
-constexpr double kMethodAnovaCells = 12;
-constexpr double kIdealCells = 12;
-constexpr double kCellsPerPatient = kMedianCells + 9 * kCompareCells + kAnovaCells + kFlagCells
-                                    + 2 * (3 * kMethodCompareCells + kMethodAnovaCells) + kIdealCells;
 
 bool failWith(QString *error, const QString &message)
 {
@@ -82,10 +72,7 @@ std::vector<PatientJudgement> judge(const QVector<PatientScores> &scores, const 
         const PatientScores &s = scores.at(p);
         PatientJudgement &j = judgements[std::size_t(p)];
         for (std::size_t c = 0; c < kCombinations; ++c) {
-            const std::size_t l = c / 3;
-            const std::size_t m = c % 3;
-            const quint32 q =
-                quadrantOf(s.convergence[l], centre.convergence[l], s.variability[m], centre.variability[m]);
+            const quint32 q = combinationQuadrant(s, centre, int(c));
             j.quadrant[c] = q <= 4 ? quint8(q) : 0;
         }
         for (std::size_t k = 0; k < 3; ++k) {
@@ -96,41 +83,65 @@ std::vector<PatientJudgement> judge(const QVector<PatientScores> &scores, const 
     return judgements;
 }
 
-// The sheets' contents, in the workbook's order.
-class AnalysisWriter
+// A fixed text in a given cell of a sheet whose rows otherwise hold one patient each.
+struct Note
+{
+    int row;
+    int column;
+    QString text;
+};
+
+// A sheet of header rows (1 to firstRow - 1), one row per patient from firstRow on, and notes,
+// which lie to the right of the patients' cells, also below the last patient.
+template <typename Header, typename Patient>
+xlsx::SheetRows patientSheet(const QString &name, int firstRow, int patients, std::vector<Note> notes, Header header,
+                             Patient patient)
+{
+    int rowCount = firstRow - 1 + patients;
+    for (const Note &note : notes)
+        rowCount = std::max(rowCount, note.row);
+    return {name, rowCount, [=](int row, xlsx::RowCells &cells) {
+                if (row < firstRow)
+                    header(row, cells);
+                else if (row - firstRow < patients)
+                    patient(row - firstRow, cells);
+                for (const Note &note : notes) {
+                    if (note.row == row)
+                        cells.text(note.column, note.text);
+                }
+            }};
+}
+
+// The sheets' contents, in the workbook's order. Each row is built from the judgements alone, so
+// that rows can be written on any thread and in any order.
+class AnalysisSheets
 {
 public:
-    AnalysisWriter(OutputDocument &document, xlsx::SaveProgress &progress, const QVector<PatientRecord> &records,
-                   const std::vector<PatientJudgement> &judgements, const Texts &texts)
-        : doc(document), steps(progress), records(records), judgements(judgements), texts(texts),
-          patients(records.size())
+    AnalysisSheets(const QVector<PatientRecord> &records, const std::vector<PatientJudgement> &judgements,
+                   const Texts &texts)
+        : records(records), judgements(judgements), texts(texts), patients(records.size())
     {}
 
-    bool writeAll()
+    std::vector<xlsx::SheetRows> all() const
     {
-        if (!median())
-            return false;
-        for (int reference = 0; reference < kCombinations; ++reference) {
-            if (!compare(reference))
-                return false;
-        }
-        if (!anovaMedian() || !flags())
-            return false;
-        for (int reference = 0; reference < 3; ++reference) {
-            if (!methodCompare(QStringLiteral("Covergence compare %1"), reference, texts.convergenceNames,
-                               texts.convergenceReferences, &PatientJudgement::convergenceWorse))
-                return false;
-        }
-        if (!methodAnova(QStringLiteral("ConvAnova"), texts.convergenceNames, &PatientJudgement::convergenceWorse))
-            return false;
-        for (int reference = 0; reference < 3; ++reference) {
-            if (!methodCompare(QStringLiteral("Variability compare %1"), reference, texts.variabilityNames,
-                               texts.variabilityReferences, &PatientJudgement::variabilityWorse))
-                return false;
-        }
-        if (!methodAnova(QStringLiteral("VarAnova"), texts.variabilityNames, &PatientJudgement::variabilityWorse))
-            return false;
-        return ideal();
+        std::vector<xlsx::SheetRows> sheets;
+        sheets.push_back(median());
+        for (int reference = 0; reference < kCombinations; ++reference)
+            sheets.push_back(compare(reference));
+        sheets.push_back(anovaMedian());
+        sheets.push_back(flags());
+        for (int reference = 0; reference < 3; ++reference)
+            sheets.push_back(methodCompare(QStringLiteral("Covergence compare %1"), reference, texts.convergenceNames,
+                                           texts.convergenceReferences, &PatientJudgement::convergenceWorse));
+        sheets.push_back(methodAnova(QStringLiteral("ConvAnova"), texts.convergenceNames,
+                                     &PatientJudgement::convergenceWorse));
+        for (int reference = 0; reference < 3; ++reference)
+            sheets.push_back(methodCompare(QStringLiteral("Variability compare %1"), reference, texts.variabilityNames,
+                                           texts.variabilityReferences, &PatientJudgement::variabilityWorse));
+        sheets.push_back(methodAnova(QStringLiteral("VarAnova"), texts.variabilityNames,
+                                     &PatientJudgement::variabilityWorse));
+        sheets.push_back(ideal());
+        return sheets;
     }
 
 private:
@@ -139,196 +150,223 @@ private:
     const PatientJudgement &at(int patient) const { return judgements[std::size_t(patient)]; }
     const QString &id(int patient) const { return records.at(patient).id; }
 
-    bool median()
+    xlsx::SheetRows median() const
     {
-        doc.addSheet(QStringLiteral("Median"));
-        doc.write(1, 1, QStringLiteral("Patient ID"));
-        for (int c = 0; c < kCombinations; ++c)
-            doc.write(1, c + 2, texts.names[std::size_t(c)]);
-        const std::vector<Note> notes = {{5, 12, "Information"},
-                                         {6, 12, "Numbers in columns 2 and higher = kvadrants"}};
-        return xlsx::writePatientRows(doc, steps, 2, patients, kMedianCells, notes, [&](int row, int p) {
-            doc.write(row, 1, id(p));
-            for (int c = 0; c < kCombinations; ++c) {
-                const quint8 q = at(p).quadrant[std::size_t(c)];
-                if (q != 0)
-                    doc.write(row, c + 2, quint32(q));
-            }
-        });
-    }
-
-    bool compare(int reference)
-    {
-        doc.addSheet(QStringLiteral("Compare %1").arg(reference + 1));
-        doc.write(1, 1, QStringLiteral("Patient ID/Methods"));
-        doc.write(1, 2, texts.references[std::size_t(reference)]);
-        for (int c = 0, column = 3; c < kCombinations; ++c) {
-            if (c == reference)
-                continue;
-            doc.write(1, column++,
-                      c == 5 ? QStringLiteral("Simple linear regression+ Interquartile range")
-                             : texts.names[std::size_t(c)]);
-        }
-        doc.write(1, 11, QStringLiteral("% same as reference"));
-        const std::vector<Note> notes = {{5, 13, "Information"},
-                                         {6, 13, "First column: Patient ID"},
-                                         {7, 13, "Second column: Reference value"},
-                                         {7, 14, "Number in second column = kvadrants"},
-                                         {8, 13, "Rest columns except last = compared to reference"},
-                                         {8, 14, "1 - same, 0 - different"}};
-        return xlsx::writePatientRows(doc, steps, 2, patients, kCompareCells, notes, [&](int row, int p) {
-            const auto &q = at(p).quadrant;
-            const quint8 own = q[std::size_t(reference)];
-            doc.write(row, 1, id(p));
-            doc.write(row, 2, quint32(own));
-            int same = 0;
-            for (int c = 0, column = 3; c < kCombinations; ++c) {
-                if (c == reference)
-                    continue;
-                const quint32 equal = q[std::size_t(c)] == own ? 1 : 0;
-                same += int(equal);
-                doc.write(row, column++, equal);
-            }
-            doc.write(row, 11, same / 8.0);
-        });
-    }
-
-    bool anovaMedian()
-    {
-        doc.addSheet(QStringLiteral("AnovaMedian"));
-        for (int reference = 0, pair = 0; reference < kCombinations; ++reference) {
-            for (int c = 0; c < kCombinations; ++c) {
-                if (c == reference)
-                    continue;
-                doc.write(1, 2 + 3 * pair, texts.names[std::size_t(reference)]);
-                doc.write(1, 3 + 3 * pair, texts.names[std::size_t(c)]);
-                ++pair;
-            }
-        }
-        return xlsx::writePatientRows(doc, steps, 2, patients, kAnovaCells, {}, [&](int row, int p) {
-            const auto &q = at(p).quadrant;
-            for (int reference = 0, pair = 0; reference < kCombinations; ++reference) {
+        const std::vector<Note> notes = {{5, 12, QStringLiteral("Information")},
+                                         {6, 12, QStringLiteral("Numbers in columns 2 and higher = kvadrants")}};
+        return patientSheet(
+            QStringLiteral("Median"), 2, patients, notes,
+            [this](int, xlsx::RowCells &cells) {
+                cells.text(1, QStringLiteral("Patient ID"));
+                for (int c = 0; c < kCombinations; ++c)
+                    cells.text(c + 2, texts.names[std::size_t(c)]);
+            },
+            [this](int p, xlsx::RowCells &cells) {
+                cells.text(1, id(p));
                 for (int c = 0; c < kCombinations; ++c) {
+                    const quint8 q = at(p).quadrant[std::size_t(c)];
+                    if (q != 0)
+                        cells.integer(c + 2, q);
+                }
+            });
+    }
+
+    xlsx::SheetRows compare(int reference) const
+    {
+        const std::vector<Note> notes = {{5, 13, QStringLiteral("Information")},
+                                         {6, 13, QStringLiteral("First column: Patient ID")},
+                                         {7, 13, QStringLiteral("Second column: Reference value")},
+                                         {7, 14, QStringLiteral("Number in second column = kvadrants")},
+                                         {8, 13, QStringLiteral("Rest columns except last = compared to reference")},
+                                         {8, 14, QStringLiteral("1 - same, 0 - different")}};
+        return patientSheet(
+            QStringLiteral("Compare %1").arg(reference + 1), 2, patients, notes,
+            [this, reference](int, xlsx::RowCells &cells) {
+                cells.text(1, QStringLiteral("Patient ID/Methods"));
+                cells.text(2, texts.references[std::size_t(reference)]);
+                for (int c = 0, column = 3; c < kCombinations; ++c) {
                     if (c == reference)
                         continue;
-                    doc.write(row, 2 + 3 * pair, quint32(q[std::size_t(reference)]));
-                    doc.write(row, 3 + 3 * pair, quint32(q[std::size_t(c)]));
-                    ++pair;
+                    if (c == 5)
+                        cells.text(column++, QStringLiteral("Simple linear regression+ Interquartile range"));
+                    else
+                        cells.text(column++, texts.names[std::size_t(c)]);
                 }
-            }
-        });
+                cells.text(11, QStringLiteral("% same as reference"));
+            },
+            [this, reference](int p, xlsx::RowCells &cells) {
+                const auto &q = at(p).quadrant;
+                const quint8 own = q[std::size_t(reference)];
+                cells.text(1, id(p));
+                cells.integer(2, own);
+                int same = 0;
+                for (int c = 0, column = 3; c < kCombinations; ++c) {
+                    if (c == reference)
+                        continue;
+                    const int equal = q[std::size_t(c)] == own ? 1 : 0;
+                    same += equal;
+                    cells.integer(column++, equal);
+                }
+                cells.number(11, same / 8.0);
+            });
     }
 
-    bool flags()
+    xlsx::SheetRows anovaMedian() const
     {
-        doc.addSheet(QStringLiteral("Convergence&Variability"));
-        doc.write(1, 1, QStringLiteral("Convergence"));
-        doc.write(1, 6, QStringLiteral("Variability"));
-        doc.write(2, 1, QStringLiteral("Patient ID"));
-        doc.write(2, 6, QStringLiteral("Patient ID"));
-        for (int m = 0; m < 3; ++m) {
-            doc.write(2, 2 + m, texts.convergenceNames[std::size_t(m)]);
-            doc.write(2, 7 + m, texts.variabilityNames[std::size_t(m)]);
-        }
-        const std::vector<Note> notes = {{5, 11, "Information"},
-                                         {6, 11, "1 - worse than median, 0 better than median"}};
-        return xlsx::writePatientRows(doc, steps, 3, patients, kFlagCells, notes, [&](int row, int p) {
-            const PatientJudgement &j = at(p);
-            doc.write(row, 1, id(p));
-            doc.write(row, 6, id(p));
-            for (int m = 0; m < 3; ++m) {
-                doc.write(row, 2 + m, quint32(j.convergenceWorse[std::size_t(m)]));
-                doc.write(row, 7 + m, quint32(j.variabilityWorse[std::size_t(m)]));
-            }
-        });
+        return patientSheet(
+            QStringLiteral("AnovaMedian"), 2, patients, {},
+            [this](int, xlsx::RowCells &cells) {
+                for (int reference = 0, pair = 0; reference < kCombinations; ++reference) {
+                    for (int c = 0; c < kCombinations; ++c) {
+                        if (c == reference)
+                            continue;
+                        cells.text(2 + 3 * pair, texts.names[std::size_t(reference)]);
+                        cells.text(3 + 3 * pair, texts.names[std::size_t(c)]);
+                        ++pair;
+                    }
+                }
+            },
+            [this](int p, xlsx::RowCells &cells) {
+                const auto &q = at(p).quadrant;
+                for (int reference = 0, pair = 0; reference < kCombinations; ++reference) {
+                    for (int c = 0; c < kCombinations; ++c) {
+                        if (c == reference)
+                            continue;
+                        cells.integer(2 + 3 * pair, q[std::size_t(reference)]);
+                        cells.integer(3 + 3 * pair, q[std::size_t(c)]);
+                        ++pair;
+                    }
+                }
+            });
     }
 
-    bool methodCompare(const QString &sheetName, int reference, const std::array<QString, 3> &names,
-                       const std::array<QString, 3> &references, Flags flagsOf)
+    xlsx::SheetRows flags() const
     {
-        doc.addSheet(sheetName.arg(reference + 1));
-        doc.write(1, 1, QStringLiteral("Patient ID"));
-        doc.write(1, 2, references[std::size_t(reference)]);
-        for (int m = 0, column = 3; m < 3; ++m) {
-            if (m != reference)
-                doc.write(1, column++, names[std::size_t(m)]);
-        }
-        doc.write(1, 5, QStringLiteral("% same as reference"));
-        const std::vector<Note> notes = {{5, 7, "Information"},
-                                         {6, 7, "First column: Patient ID"},
-                                         {7, 7, "Second column: Reference value"},
-                                         {7, 8, "1 - worse than median or equal, 0 - better than median"},
-                                         {8, 7, "3, 4 column: Compared to second column"},
-                                         {8, 8, "1 - same, 0 - different"}};
-        return xlsx::writePatientRows(doc, steps, 2, patients, kMethodCompareCells, notes, [&](int row, int p) {
-            const std::array<quint8, 3> &f = at(p).*flagsOf;
-            const quint8 own = f[std::size_t(reference)];
-            doc.write(row, 1, id(p));
-            doc.write(row, 2, quint32(own));
-            int same = 0;
-            for (int m = 0, column = 3; m < 3; ++m) {
-                if (m == reference)
-                    continue;
-                const quint32 equal = f[std::size_t(m)] == own ? 1 : 0;
-                same += int(equal);
-                doc.write(row, column++, equal);
-            }
-            doc.write(row, 5, same * 0.5);
-        });
+        const std::vector<Note> notes = {{5, 11, QStringLiteral("Information")},
+                                         {6, 11, QStringLiteral("1 - worse than median, 0 better than median")}};
+        return patientSheet(
+            QStringLiteral("Convergence&Variability"), 3, patients, notes,
+            [this](int row, xlsx::RowCells &cells) {
+                if (row == 1) {
+                    cells.text(1, QStringLiteral("Convergence"));
+                    cells.text(6, QStringLiteral("Variability"));
+                    return;
+                }
+                cells.text(1, QStringLiteral("Patient ID"));
+                for (int m = 0; m < 3; ++m)
+                    cells.text(2 + m, texts.convergenceNames[std::size_t(m)]);
+                cells.text(6, QStringLiteral("Patient ID"));
+                for (int m = 0; m < 3; ++m)
+                    cells.text(7 + m, texts.variabilityNames[std::size_t(m)]);
+            },
+            [this](int p, xlsx::RowCells &cells) {
+                const PatientJudgement &j = at(p);
+                cells.text(1, id(p));
+                for (int m = 0; m < 3; ++m)
+                    cells.integer(2 + m, j.convergenceWorse[std::size_t(m)]);
+                cells.text(6, id(p));
+                for (int m = 0; m < 3; ++m)
+                    cells.integer(7 + m, j.variabilityWorse[std::size_t(m)]);
+            });
     }
 
-    bool methodAnova(const QString &sheetName, const std::array<QString, 3> &names, Flags flagsOf)
+    xlsx::SheetRows methodCompare(const QString &sheetName, int reference, const std::array<QString, 3> &names,
+                                  const std::array<QString, 3> &references, Flags flagsOf) const
     {
-        doc.addSheet(sheetName);
-        for (int reference = 0, pair = 0; reference < 3; ++reference) {
-            for (int m = 0; m < 3; ++m) {
-                if (m == reference)
-                    continue;
-                doc.write(1, 1 + 3 * pair, names[std::size_t(reference)]);
-                doc.write(1, 2 + 3 * pair, names[std::size_t(m)]);
-                ++pair;
-            }
-        }
-        return xlsx::writePatientRows(doc, steps, 2, patients, kMethodAnovaCells, {}, [&](int row, int p) {
-            const std::array<quint8, 3> &f = at(p).*flagsOf;
-            for (int reference = 0, pair = 0; reference < 3; ++reference) {
-                for (int m = 0; m < 3; ++m) {
+        const std::vector<Note> notes = {
+            {5, 7, QStringLiteral("Information")},
+            {6, 7, QStringLiteral("First column: Patient ID")},
+            {7, 7, QStringLiteral("Second column: Reference value")},
+            {7, 8, QStringLiteral("1 - worse than median or equal, 0 - better than median")},
+            {8, 7, QStringLiteral("3, 4 column: Compared to second column")},
+            {8, 8, QStringLiteral("1 - same, 0 - different")}};
+        const std::array<QString, 3> *namesOf = &names;
+        const std::array<QString, 3> *referencesOf = &references;
+        return patientSheet(
+            sheetName.arg(reference + 1), 2, patients, notes,
+            [namesOf, referencesOf, reference](int, xlsx::RowCells &cells) {
+                cells.text(1, QStringLiteral("Patient ID"));
+                cells.text(2, (*referencesOf)[std::size_t(reference)]);
+                for (int m = 0, column = 3; m < 3; ++m) {
+                    if (m != reference)
+                        cells.text(column++, (*namesOf)[std::size_t(m)]);
+                }
+                cells.text(5, QStringLiteral("% same as reference"));
+            },
+            [this, reference, flagsOf](int p, xlsx::RowCells &cells) {
+                const std::array<quint8, 3> &f = at(p).*flagsOf;
+                const quint8 own = f[std::size_t(reference)];
+                cells.text(1, id(p));
+                cells.integer(2, own);
+                int same = 0;
+                for (int m = 0, column = 3; m < 3; ++m) {
                     if (m == reference)
                         continue;
-                    doc.write(row, 1 + 3 * pair, quint32(f[std::size_t(reference)]));
-                    doc.write(row, 2 + 3 * pair, quint32(f[std::size_t(m)]));
-                    ++pair;
+                    const int equal = f[std::size_t(m)] == own ? 1 : 0;
+                    same += equal;
+                    cells.integer(column++, equal);
                 }
-            }
-        });
+                cells.number(5, same * 0.5);
+            });
     }
 
-    bool ideal()
+    xlsx::SheetRows methodAnova(const QString &sheetName, const std::array<QString, 3> &names, Flags flagsOf) const
     {
-        doc.addSheet(QStringLiteral("IdealCompare"));
-        doc.write(1, 1, QStringLiteral("Patient ID"));
-        doc.write(1, 2, QStringLiteral("Ideal kvadrant"));
-        for (int c = 0; c < kCombinations; ++c)
-            doc.write(1, c + 3, texts.names[std::size_t(c)]);
-        doc.write(1, 12, QStringLiteral("% same as reference"));
-        return xlsx::writePatientRows(doc, steps, 2, patients, kIdealCells, {}, [&](int row, int p) {
-            const qint32 wanted = records.at(p).idealKvadrant;
-            // Only a real quadrant can match: "none" must not agree with a missing quadrant (0).
-            const bool marked = wanted >= 1 && wanted <= 4;
-            doc.write(row, 1, id(p));
-            doc.write(row, 2, wanted);
-            int same = 0;
-            for (int c = 0; c < kCombinations; ++c) {
-                const quint32 equal = marked && at(p).quadrant[std::size_t(c)] == wanted ? 1 : 0;
-                same += int(equal);
-                doc.write(row, c + 3, equal);
-            }
-            doc.write(row, 12, same / 9.0);
-        });
+        const std::array<QString, 3> *namesOf = &names;
+        return patientSheet(
+            sheetName, 2, patients, {},
+            [namesOf](int, xlsx::RowCells &cells) {
+                for (int reference = 0, pair = 0; reference < 3; ++reference) {
+                    for (int m = 0; m < 3; ++m) {
+                        if (m == reference)
+                            continue;
+                        cells.text(1 + 3 * pair, (*namesOf)[std::size_t(reference)]);
+                        cells.text(2 + 3 * pair, (*namesOf)[std::size_t(m)]);
+                        ++pair;
+                    }
+                }
+            },
+            [this, flagsOf](int p, xlsx::RowCells &cells) {
+                const std::array<quint8, 3> &f = at(p).*flagsOf;
+                for (int reference = 0, pair = 0; reference < 3; ++reference) {
+                    for (int m = 0; m < 3; ++m) {
+                        if (m == reference)
+                            continue;
+                        cells.integer(1 + 3 * pair, f[std::size_t(reference)]);
+                        cells.integer(2 + 3 * pair, f[std::size_t(m)]);
+                        ++pair;
+                    }
+                }
+            });
     }
 
-    OutputDocument &doc;
-    xlsx::SaveProgress &steps;
+    xlsx::SheetRows ideal() const
+    {
+        return patientSheet(
+            QStringLiteral("IdealCompare"), 2, patients, {},
+            [this](int, xlsx::RowCells &cells) {
+                cells.text(1, QStringLiteral("Patient ID"));
+                cells.text(2, QStringLiteral("Ideal kvadrant"));
+                for (int c = 0; c < kCombinations; ++c)
+                    cells.text(c + 3, texts.names[std::size_t(c)]);
+                cells.text(12, QStringLiteral("% same as reference"));
+            },
+            [this](int p, xlsx::RowCells &cells) {
+                const qint32 wanted = records.at(p).idealKvadrant;
+                // Only a real quadrant can match: "none" must not agree with a missing quadrant (0).
+                const bool marked = wanted >= 1 && wanted <= 4;
+                cells.text(1, id(p));
+                cells.integer(2, wanted);
+                int same = 0;
+                for (int c = 0; c < kCombinations; ++c) {
+                    const int equal = marked && at(p).quadrant[std::size_t(c)] == wanted ? 1 : 0;
+                    same += equal;
+                    cells.integer(c + 3, equal);
+                }
+                cells.number(12, same / 9.0);
+            });
+    }
+
     const QVector<PatientRecord> &records;
     const std::vector<PatientJudgement> &judgements;
     const Texts &texts;
@@ -352,13 +390,6 @@ bool writeAnalysisWorkbook(const QString &fileName, QVector<PatientRecord> recor
     scores.clear();
     scores.squeeze();
 
-    xlsx::SaveProgress steps(progress, kCellsPerPatient * patients, 50);
-    OutputDocument document(fileName);
-    AnalysisWriter writer(document, steps, records, judgements, texts);
-    if (document.hasFailed() || steps.cancelled() || !writer.writeAll() || steps.cancelled())
-        return failWith(error, steps.cancelled() ? xlsx::cancelledMessage(fileName) : document.errorString());
-    if (!document.save())
-        return failWith(error, document.errorString());
-    steps.finish();
-    return true;
+    const AnalysisSheets sheets(records, judgements, texts);
+    return xlsx::writeStreamingWorkbook(fileName, sheets.all(), error, progress);
 }

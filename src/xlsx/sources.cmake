@@ -1,4 +1,5 @@
-# The xlsx file format on its own: reading (libzip + expat) and writing (libxlsxwriter). It knows
+# The xlsx file format on its own: reading (libzip + expat) and writing (libxlsxwriter; workbooks of
+# cells only through a streaming writer of our own on zlib and minizip). It knows
 # nothing of patients, scoring or settings; its link line shows all it may use.
 add_library(hba1c_xlsx STATIC
   xlsx/progress.h
@@ -8,7 +9,11 @@ add_library(hba1c_xlsx STATIC
   xlsx/sheetparser.cpp xlsx/sheetparser.h
   xlsx/document.cpp xlsx/document.h
   xlsx/outputdocument.cpp xlsx/outputdocument.h
-  xlsx/writersupport.cpp xlsx/writersupport.h)
+  xlsx/writersupport.cpp xlsx/writersupport.h
+  xlsx/celltext.cpp xlsx/celltext.h
+  xlsx/replacementfile.cpp xlsx/replacementfile.h
+  xlsx/packageparts.cpp xlsx/packageparts.h
+  xlsx/streamingworkbook.cpp xlsx/streamingworkbook.h)
 target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
-  PRIVATE PkgConfig::LIBZIP expat::expat PkgConfig::XLSXWRITER)
+  PRIVATE PkgConfig::LIBZIP expat::expat PkgConfig::XLSXWRITER ${MINIZIP_LIBRARY} PkgConfig::ZLIB Threads::Threads)

@@ -42,6 +42,8 @@ public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
     QQueue<std::optional<QString>> nameAnswers;
+    // As a name answer: the user accepts the proposed text as it stands.
+    static QString acceptProposal() { return QStringLiteral("\u0001accept the proposal"); }
     // Indexes into the answers of a question; an empty queue gives the last (Cancel).
     QQueue<int> questionAnswers;
     // Called when a question is put, before it is answered.
@@ -80,7 +82,7 @@ public:
         proposedNames.append(*text);
         const std::optional<QString> answer =
             nameAnswers.isEmpty() ? std::nullopt : nameAnswers.dequeue();
-        if (answer)
+        if (answer && *answer != acceptProposal())
             *text = *answer;
         return answer.has_value();
     }

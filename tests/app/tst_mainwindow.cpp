@@ -247,11 +247,13 @@ void TestMainWindow::actions()
     MainWindow window;
 
     const QList<QAction *> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
     QCOMPARE(menus[0]->menu(), window.fileMenu);
-    QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
-    QCOMPARE(menus[1]->menu(), window.helpMenu);
+    QCOMPARE(menus[1]->text(), QStringLiteral("Analysis"));
+    QCOMPARE(menus[1]->menu(), window.analysisMenu);
+    QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+    QCOMPARE(menus[2]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
     QCOMPARE(entries.size(), 10);

@@ -2,6 +2,7 @@
 """Reads the two workbooks that tst_openpyxl wrote with openpyxl, a reader independent of ours.
 
 Usage: check_workbooks.py RESULTS.xlsx ANALYSIS.xlsx
+       check_workbooks.py --escapes RESULTS.xlsx ANALYSIS.xlsx   (the IDs of escapeIds())
 Prints every mismatch and exits 1 when there is one.
 """
 import sys
@@ -109,8 +110,59 @@ def check_analysis(path):
     expect("IdealCompare L4", ideal["L4"].value, 1.0 / 3.0)
 
 
-check_results(sys.argv[1])
-check_analysis(sys.argv[2])
+# The IDs of escapeIds() in writerfixtures.h, in the same order.
+ESCAPE_IDS = [
+    "\uffff",
+    "a\ufffeb",
+    "\x01\x08\x0b\x0c\x1f",
+    "n\x00l",
+    "a\r\nb",
+    "a\tb\nc",
+    "x\ud800",
+    "\udc00y",
+    "\udc00\ud800",
+    "\U0001F600 P1",
+    "_x0041_",
+    "ID_xFFFF_",
+    "_x005F_",
+    "_x00e9_",
+    "_x00G1_ _x12_ __x0041__ _X0041_",
+    " <&> ",
+]
+
+
+def check_escapes(results, analysis):
+    # openpyxl gives the texts as the file holds them; its own unescape decodes the _xHHHH_ escapes.
+    from openpyxl.utils.escape import unescape
+
+    places = [
+        (results, "Data", 2, 1, False),
+        (results, "Method result", 1, 2, True),
+        (analysis, "Median", 2, 1, False),
+        (analysis, "Compare 4", 2, 1, False),
+        (analysis, "Convergence&Variability", 3, 6, False),
+        (analysis, "IdealCompare", 2, 1, False),
+    ]
+    books = {}
+    for path, sheet_name, first_row, column, across in places:
+        if path not in books:
+            books[path] = openpyxl.load_workbook(path, read_only=True)
+        sheet = books[path][sheet_name]
+        rows = list(sheet.iter_rows(values_only=True))
+        for k, expected in enumerate(ESCAPE_IDS):
+            row = first_row if across else first_row + k
+            col = column + k if across else column
+            value = rows[row - 1][col - 1] if row <= len(rows) and col <= len(rows[row - 1]) else None
+            if isinstance(value, str):
+                value = unescape(value)
+            expect(f"{sheet_name} row {row} column {col}", value, expected)
+
+
+if sys.argv[1] == "--escapes":
+    check_escapes(sys.argv[2], sys.argv[3])
+else:
+    check_results(sys.argv[1])
+    check_analysis(sys.argv[2])
 for failure in failures:
     print(failure)
 sys.exit(1 if failures else 0)

@@ -121,3 +121,39 @@ inline bool useOffsetCount(const QTemporaryDir &dir, quint64 offset)
     CConfig::resetInstance();
     return CConfig::instance()->offsetCount() == offset;
 }
+
+// IDs that XML 1.0 cannot carry as they stand, or that look like the _xHHHH_ escapes of the file
+// format; check_workbooks.py --escapes holds the same list. Each must come back exactly.
+struct EscapeId
+{
+    const char *name;
+    QString id;
+};
+
+inline QVector<EscapeId> escapeIds()
+{
+    auto units = [](std::initializer_list<char16_t> list) {
+        QString s;
+        for (char16_t c : list)
+            s.append(QChar(c));
+        return s;
+    };
+    return {
+        {"U+FFFF", units({0xFFFF})},
+        {"U+FFFE between letters", units({u'a', 0xFFFE, u'b'})},
+        {"control characters", units({0x01, 0x08, 0x0B, 0x0C, 0x1F})},
+        {"NUL", units({u'n', 0x00, u'l'})},
+        {"carriage return", units({u'a', u'\r', u'\n', u'b'})},
+        {"tab and line feed stay", units({u'a', u'\t', u'b', u'\n', u'c'})},
+        {"lone high surrogate", units({u'x', 0xD800})},
+        {"lone low surrogate", units({0xDC00, u'y'})},
+        {"surrogates in the wrong order", units({0xDC00, 0xD800})},
+        {"a pair stays", QString::fromUtf8("\xF0\x9F\x98\x80 P1")},
+        {"literal escape", QStringLiteral("_x0041_")},
+        {"literal escape of U+FFFF", QStringLiteral("ID_xFFFF_")},
+        {"literal escaped underscore", QStringLiteral("_x005F_")},
+        {"lower-case hex digits", QStringLiteral("_x00e9_")},
+        {"near escapes", QStringLiteral("_x00G1_ _x12_ __x0041__ _X0041_")},
+        {"blank at the ends and markup", QStringLiteral(" <&> ")},
+    };
+}

@@ -1,7 +1,7 @@
 #include "batch.h"
 
 #include "commandline.h"
-#include "idealfile.h"
+#include "marksfile.h"
 #include "scorescsv.h"
 
 #include "analysisworkbook.h"
@@ -166,7 +166,7 @@ bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *erro
         if (got == 0)
             break;
         if (text.size() + got > kMaxIdealFileSize) {
-            *error = QStringLiteral("the ideal quadrant file %1 is too large for a list of \"row,quadrant\" lines")
+            *error = QStringLiteral("the ideal quadrant file %1 is too large for a file of marks")
                          .arg(quoted(path));
             return false;
         }

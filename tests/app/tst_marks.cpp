@@ -209,6 +209,7 @@ void TestMarks::importThenExportGivesTheSameFile()
     expected.replace("\"a,b\",-1\n", "");
     QCOMPARE(exported, expected);
     QCOMPARE(m_prompts->fake.saveQuestions.last().caption, QStringLiteral("Export marks"));
+    QCOMPARE(m_prompts->fake.saveQuestions.last().folder, path("cohort marks.csv"));
     QCOMPARE(m_window->changedMarks(), 0);
 }
 

@@ -1008,8 +1008,14 @@ bool MainWindow::exportMarksFile()
         prompts->information(this, tr("No data"), tr("No data to save"));
         return false;
     }
+    // The marks belong to the workbook; a name after it tells the files of several cohorts apart.
+    const QString proposal =
+        workbookFile.isEmpty()
+            ? lastFolder
+            : QDir(lastFolder).filePath(
+                tr("%1 marks.csv").arg(QFileInfo(workbookFile).completeBaseName()));
     const QString fileName =
-        prompts->saveFileName(this, tr("Export marks"), lastFolder, tr("Marks (*.csv)"));
+        prompts->saveFileName(this, tr("Export marks"), proposal, tr("Marks (*.csv)"));
     if (fileName.isEmpty())
         return false;
     rememberFolder(fileName);

@@ -60,11 +60,15 @@ const std::vector<OptionSpec> &commandOptions()
          "the scores CSV goes on with seven columns: count, mean,\n"
          "sample_sd, cv_percent, adjusted_sd, hvs_percent, arv"},
         {{"ideal"}, ValueKind::InputFile, &Options::ideal, "FILE", HelpSection::Ideal,
-         "lines \"row,quadrant\": row is the patient's row in INPUT.xlsx\n"
-         "(2 for the first patient), quadrant 1 to 4, or -1 for none.\n"
-         "Patients not named have none. Allowed: blank lines, a first\n"
-         "line \"row,quadrant\", CR LF line ends, blanks or tabs around\n"
-         "the fields, a UTF-8 byte order mark. Each row may be named once."},
+         "the marks file that the program exports: after the first line\n"
+         "\"id,quadrant\", lines \"ID,quadrant\" naming each patient by its\n"
+         "ID exactly (in CSV double quotes when it holds a comma, a quote,\n"
+         "a line break or blanks at its ends); or lines \"row,quadrant\",\n"
+         "row being the patient's row in INPUT.xlsx (2 for the first\n"
+         "patient). Quadrant 1 to 4, or -1 for none; patients not named\n"
+         "have none. Allowed: blank lines, a first line \"row,quadrant\",\n"
+         "CR LF line ends, blanks or tabs around the quadrant and a row,\n"
+         "a UTF-8 byte order mark. Each patient may be named once."},
         {{"convergence"}, ValueKind::Method, &Options::convergence, "0|1|2", HelpSection::Settings,
          "convergence measure of the verdict: 0 median difference,\n"
          "1 linear least squares, 2 C*e^(k*x)"},

@@ -646,18 +646,6 @@ Spearmanovo rho = %4</translation>
         <translation>O programu Glykovaný hemoglobin</translation>
     </message>
     <message>
-        <source>Filter IDs</source>
-        <translation>Filtrovat ID</translation>
-    </message>
-    <message>
-        <source>Shows only the patients whose ID contains this text, upper and lower case alike. Esc shows all patients again.</source>
-        <translation>Zobrazí jen pacienty, jejichž ID obsahuje tento text, bez ohledu na velká a malá písmena. Esc opět zobrazí všechny pacienty.</translation>
-    </message>
-    <message>
-        <source>%1 — %2 — %3</source>
-        <translation>%1 — %2 — %3</translation>
-    </message>
-    <message>
         <source>Method agreement</source>
         <translation>Shoda metod</translation>
     </message>
@@ -748,6 +736,22 @@ No mark was changed.</source>
     <message>
         <source>Marks imported from %1: %2.</source>
         <translation>Označení importovaná ze souboru %1: %2.</translation>
+    </message>
+    <message>
+        <source>The ideal quadrant marks changed since they were last exported or written into a data analysis workbook (patients whose mark changed: %1). Export them before they are lost?</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila (pacienti se změněným označením: %1). Exportovat je, než se ztratí?</translation>
+    </message>
+    <message>
+        <source>Filter IDs</source>
+        <translation>Filtrovat ID</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose ID contains this text, upper and lower case alike. Esc shows all patients again.</source>
+        <translation>Zobrazí jen pacienty, jejichž ID obsahuje tento text, bez ohledu na velká a malá písmena. Esc opět zobrazí všechny pacienty.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 — %3</source>
+        <translation>%1 — %2 — %3</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "methodagreement.h"
 
+#include "parallel.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -165,11 +167,19 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
             columns[std::size_t(measure)][std::size_t(p)] = measureValue(scores.at(p), visits.at(p), measure);
     }
     const RankCorrelator correlator(std::move(columns));
-    for (int a = 0; a < kMeasures; ++a) {
-        result.measureSelf[std::size_t(a)] = correlator.correlate(a, a);
-        for (int b = a + 1; b < kMeasures; ++b)
-            result.measures[std::size_t(pairIndex(a, b, kMeasures))] = correlator.correlate(a, b);
-    }
+    // The pairs first, then each measure with itself; every item writes its own entry.
+    forEachItem(kMeasurePairs + kMeasures, patients >= kParallelFrom, [&](int item) {
+        if (item >= kMeasurePairs) {
+            const int a = item - kMeasurePairs;
+            result.measureSelf[std::size_t(a)] = correlator.correlate(a, a);
+            return;
+        }
+        int a = 0;
+        while (pairIndex(a, kMeasures - 1, kMeasures) < item)
+            ++a;
+        const int b = a + 1 + (item - pairIndex(a, a + 1, kMeasures));
+        result.measures[std::size_t(item)] = correlator.correlate(a, b);
+    });
     return result;
 }
 

@@ -17,8 +17,9 @@ struct RankCorrelation
 
 RankCorrelation spearman(const QVector<double> &first, const QVector<double> &second);
 
-// For many pairs over the same subjects: each column sorted once, every pair ranked afresh over
-// the subjects both columns hold, without sorting again.
+// For many pairs over the same subjects: each column sorted and ranked once. A pair of columns
+// with a number for the same subjects uses those ranks; any other pair is ranked afresh over the
+// subjects both hold, walking the sorted columns without sorting again.
 class RankCorrelator
 {
 public:
@@ -29,10 +30,19 @@ public:
     RankCorrelation correlate(int first, int second) const;
 
 private:
-    // Twice the average ranks (whole numbers) over the subjects with both, in the order of
-    // column `ranked`; other subjects untouched.
-    void doubledRanks(int ranked, int other, std::vector<double> *ranks) const;
+    struct Column
+    {
+        std::vector<double> sortedValues;  // the numbers, ascending
+        std::vector<qint32> sortedSubjects; // whose they are
+        std::vector<quint8> hasNumber;      // per subject
+        std::vector<double> doubledRanks;   // per subject: twice the average rank among all its numbers
+        int group = 0;                      // columns with numbers for the same subjects share one
+    };
 
-    std::vector<std::vector<double>> m_columns;
-    std::vector<std::vector<qint32>> m_order; // subjects with a number, sorted by value
+    // Twice the average ranks (whole numbers) of column `ranked` over the subjects that `other`
+    // has a number for too, into ranks; other subjects untouched.
+    void doubledRanksWith(const Column &ranked, const Column &other, std::vector<double> *ranks) const;
+
+    std::vector<Column> m_columns;
+    std::size_t m_subjects = 0;
 };

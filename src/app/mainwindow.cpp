@@ -923,8 +923,9 @@ bool MainWindow::keepMarks()
         return true;
     const int answer = prompts->question(
         this, tr("Unsaved marks"),
-        tr("Ideal quadrant marks changed since they were last exported or written into a data "
-           "analysis workbook, and would be lost (patients whose mark changed: %1).")
+        tr("The ideal quadrant marks changed since they were last exported or written into a "
+           "data analysis workbook (patients whose mark changed: %1). Export them before they "
+           "are lost?")
             .arg(changed),
         {tr("Export marks"), tr("Discard"), tr("Cancel")});
     if (answer == 0)

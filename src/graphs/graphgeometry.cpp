@@ -273,8 +273,10 @@ Ticks niceTicks(double low, double high, int maxCount)
         return ticks;
     const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
     double step = 10.0 * magnitude;
+    // The range is a difference of two doubles and carries their rounding: a step that misses
+    // it by that little still fits.
     for (double multiple : {1.0, 2.0, 5.0}) {
-        if (multiple * magnitude >= raw) {
+        if (multiple * magnitude >= raw * (1.0 - 1e-9)) {
             step = multiple * magnitude;
             break;
         }

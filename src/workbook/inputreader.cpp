@@ -1,5 +1,7 @@
 #include "inputreader.h"
 
+#include "valuetext.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -61,7 +63,7 @@ QString readPatientId(const xlsx::Document &document, qint32 row)
         if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < kExactWholeLimit)
             return QString::number(qint64(value));
     }
-    return cell.toString();
+    return xlsx::cellText(cell);
 }
 
 bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,

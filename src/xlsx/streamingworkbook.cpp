@@ -384,7 +384,9 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
         } while (z.avail_in > 0 || z.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
         offset += chunk;
     } while (offset < xml.size());
+    // Only the compressed bytes stay while the block waits for its turn.
     block.compressed.resize(produced);
+    block.compressed.shrink_to_fit();
 }
 
 // minizip writes through these, on the replacement file's descriptor, so that the reason of a

@@ -1,5 +1,6 @@
 #include "centres.h"
 #include "methodagreement.h"
+#include "parallel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -133,6 +134,8 @@ private slots:
         cases.append(caseObject(2, 60, 0.3));
         cases.append(caseObject(3, 9, 1.0));
         cases.append(caseObject(4, 2000, 0.9));
+        // Large enough to be compared on all cores.
+        cases.append(caseObject(5, kParallelFrom + 500, 0.5));
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

@@ -36,7 +36,7 @@ inline bool writeTestWorkbook(const QString &fileName, const QVector<WorkbookRow
             const QVariant &cell = rows[r][c];
             if (!cell.isValid())
                 continue;
-            if (cell.type() == QVariant::String)
+            if (cell.userType() == QMetaType::QString)
                 worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
                                        cell.toString().toUtf8().constData(), nullptr);
             else

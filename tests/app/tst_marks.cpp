@@ -332,30 +332,31 @@ void TestMarks::exportFailureKeepsFile()
 void TestMarks::questionOnlyWhenMarksChanged_data()
 {
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("changed"); // patients whose mark differs from the kept one
 
-    QTest::newRow("nothing marked") << QStringList{} << false;
-    QTest::newRow("one mark") << QStringList{"mark 2 3"} << true;
-    QTest::newRow("marked and taken back") << QStringList{"mark 2 3", "mark 2 -1"} << false;
-    QTest::newRow("no ideal chosen again") << QStringList{"mark 2 -1"} << false;
-    QTest::newRow("marks exported") << QStringList{"mark 2 3", "mark 4 1", "export"} << false;
-    QTest::newRow("marked after the export") << QStringList{"mark 2 3", "export", "mark 4 1"} << true;
-    QTest::newRow("export cancelled") << QStringList{"mark 2 3", "export cancelled"} << true;
-    QTest::newRow("analysis workbook written") << QStringList{"mark 2 3", "analysis"} << false;
-    QTest::newRow("analysis cancelled") << QStringList{"mark 2 3", "analysis cancelled"} << true;
-    QTest::newRow("a file with every mark imported") << QStringList{"import all.csv"} << false;
+    QTest::newRow("nothing marked") << QStringList{} << 0;
+    QTest::newRow("one mark") << QStringList{"mark 2 3"} << 1;
+    QTest::newRow("marked and taken back") << QStringList{"mark 2 3", "mark 2 -1"} << 0;
+    QTest::newRow("no ideal chosen again") << QStringList{"mark 2 -1"} << 0;
+    QTest::newRow("marks exported") << QStringList{"mark 2 3", "mark 4 1", "export"} << 0;
+    QTest::newRow("marked after the export") << QStringList{"mark 2 3", "export", "mark 4 1"} << 1;
+    QTest::newRow("export cancelled") << QStringList{"mark 2 3", "export cancelled"} << 1;
+    QTest::newRow("analysis workbook written") << QStringList{"mark 2 3", "analysis"} << 0;
+    QTest::newRow("analysis cancelled") << QStringList{"mark 2 3", "analysis cancelled"} << 1;
+    QTest::newRow("a file with every mark imported") << QStringList{"import all.csv"} << 0;
     QTest::newRow("imported over a mark of another patient")
-        << QStringList{"mark 0 2", "import all.csv"} << true;
+        << QStringList{"mark 0 2", "import all.csv"} << 3;
     QTest::newRow("imported over the same patient's mark")
-        << QStringList{"mark 1 2", "import all.csv"} << false;
-    QTest::newRow("a refused import") << QStringList{"import bad.csv"} << false;
-    QTest::newRow("settings changed") << QStringList{"settings"} << false;
+        << QStringList{"mark 1 2", "import all.csv"} << 0;
+    QTest::newRow("a refused import") << QStringList{"import bad.csv"} << 0;
+    QTest::newRow("settings changed") << QStringList{"settings"} << 0;
 }
 
 void TestMarks::questionOnlyWhenMarksChanged()
 {
     QFETCH(QStringList, steps);
-    QFETCH(bool, asked);
+    QFETCH(int, changed);
+    const bool asked = changed > 0;
 
     openWorkbook(workbook("cohort.xlsx", kCohort));
     QVERIFY(writeFile(path("all.csv"), "id,quadrant\n\"a,b\",4\nP6,2\n"));
@@ -383,6 +384,7 @@ void TestMarks::questionOnlyWhenMarksChanged()
         }
     }
     QVERIFY(fake.questions.isEmpty());
+    QCOMPARE(m_window->changedMarks(), changed);
 
     // Every path away from the workbook asks, or none does.
     m_window->closeFileAction->trigger();
@@ -393,7 +395,7 @@ void TestMarks::questionOnlyWhenMarksChanged()
         QCOMPARE(question.parent, m_window.get());
         QCOMPARE(question.title, QStringLiteral("Unsaved marks"));
         QCOMPARE(question.answers, (QStringList{"Export marks", "Discard", "Cancel"}));
-        QVERIFY2(question.text.contains(QLatin1String("would be lost")), qPrintable(question.text));
+        QVERIFY2(question.text.contains(QStringLiteral("changed: %1)").arg(changed)), qPrintable(question.text));
         m_window->openAction->trigger();
         QCOMPARE(fake.questions.size(), 2);
         QVERIFY(!m_window->close());

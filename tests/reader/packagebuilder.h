@@ -202,7 +202,7 @@ inline QByteArray row(int number, const QVariantList &cells)
         for (int c = i + 1; c > 0; c = (c - 1) / 26)
             ref.prepend(char('A' + (c - 1) % 26));
         ref += QByteArray::number(number);
-        if (value.type() == QVariant::String)
+        if (value.userType() == QMetaType::QString)
             xml += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                 + value.toString().toHtmlEscaped().toUtf8() + "</t></is></c>";
         else

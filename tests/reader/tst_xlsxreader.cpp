@@ -23,9 +23,9 @@ QString describe(const QVariant &value)
 {
     if (!value.isValid())
         return QStringLiteral("empty");
-    if (value.type() == QVariant::Double)
+    if (value.userType() == QMetaType::Double)
         return QStringLiteral("number %1").arg(value.toDouble(), 0, 'g', 17);
-    if (value.type() == QVariant::String)
+    if (value.userType() == QMetaType::QString)
         return QStringLiteral("text \"%1\"").arg(value.toString());
     return QStringLiteral("unexpected type %1").arg(value.typeName());
 }
@@ -503,7 +503,7 @@ void TestXlsxReader::readsSavedWorkbook()
     QCOMPARE(document.sheetName(), sheetName);
     for (const Expect &expect : cells) {
         const QVariant actual = document.read(expect.row, expect.column);
-        const bool same = expect.value.type() == QVariant::Double && actual.type() == QVariant::Double
+        const bool same = expect.value.userType() == QMetaType::Double && actual.userType() == QMetaType::Double
             ? qFuzzyCompare(actual.toDouble(), expect.value.toDouble())
             : describe(actual) == describe(expect.value);
         QVERIFY2(same, qPrintable(QStringLiteral("cell (%1, %2): %3, expected %4")

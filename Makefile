@@ -1,18 +1,29 @@
 # Front door of the project. `make run` and `make test` install what is missing first.
+# QT=5 builds with Qt 5 in folders of its own (build-qt5/, build-sanitize-qt5/), so that both
+# toolkits' builds live side by side; the default is Qt 6 (Qt 5 when only that is installed).
+QT ?=
+ifeq ($(QT),5)
+BUILD_DIR ?= build-qt5
+SANITIZE_DIR ?= build-sanitize-qt5
+DEPS_QT := qt5
+else ifneq ($(filter-out 6,$(QT)),)
+$(error QT=$(QT): use QT=5, QT=6 or leave it out)
+endif
 BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+QT_FLAGS := -DHBA1C_QT=$(QT)
 
 .PHONY: all deps build run test test-sanitize install clean
 
 all: build
 
 deps:
-	@scripts/install-deps
+	@scripts/install-deps $(DEPS_QT)
 
 $(BUILD_DIR)/CMakeCache.txt:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(QT_FLAGS) $(CMAKE_FLAGS)
 
 build: deps $(BUILD_DIR)/CMakeCache.txt
 	cmake --build $(BUILD_DIR) -j $(JOBS)
@@ -26,7 +37,7 @@ test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DHBA1C_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DHBA1C_SANITIZE=ON $(QT_FLAGS) $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && \
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
@@ -44,16 +55,16 @@ clean:
 # Benchmarks: generates cohorts (cached in bench/cache, outside git) and prints one table of ratios.
 .PHONY: bench
 bench: build
-	@scripts/install-deps bench
+	@scripts/install-deps $(DEPS_QT) bench
 	bench/run $(BUILD_DIR)
 
 # Fuzzing: libFuzzer harnesses under ASan/UBSan (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 300
 .PHONY: fuzz fuzz-smoke
 fuzz:
-	@scripts/install-deps fuzz
-	fuzz/run $(FUZZ_SECONDS)
+	@scripts/install-deps $(DEPS_QT) fuzz
+	HBA1C_QT=$(QT) fuzz/run $(FUZZ_SECONDS)
 
 fuzz-smoke:
-	@scripts/install-deps fuzz
-	fuzz/run 30
+	@scripts/install-deps $(DEPS_QT) fuzz
+	HBA1C_QT=$(QT) fuzz/run 30

@@ -89,7 +89,7 @@ bool openAndScore(const QString &fileName, Opened *data, bool report)
     computeCentres(data->scores, &data->medianCenter, &data->averageCenter);
     const double centres = millisecondsSince(timer);
     if (report) {
-        std::printf("patients %d\nread_ms %.3f\nscore_ms %.3f\ncentres_ms %.3f\n", data->records.size(), read, score,
+        std::printf("patients %d\nread_ms %.3f\nscore_ms %.3f\ncentres_ms %.3f\n", int(data->records.size()), read, score,
                     centres);
     }
     return true;
@@ -218,7 +218,7 @@ int runGraph(const QString &fileName, int width, int height, int repaints)
     const double worst = times.empty() ? 0.0 : times.back();
     std::printf("patients %d\ngraph_build_ms %.3f\nfirst_paint_ms %.3f\nshow_ms %.3f\nrepaint_median_ms %.3f\n"
                 "repaint_max_ms %.3f\nrepaint_paint_events %d\n",
-                data.scores.size(), build, first, shown, median, worst, counter.paints - paintsBefore);
+                int(data.scores.size()), build, first, shown, median, worst, counter.paints - paintsBefore);
     // A repaint that did not reach the paint event measured nothing.
     return firstShot.isNull() || counter.paints - paintsBefore < repaints ? 1 : 0;
 }

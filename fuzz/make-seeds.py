@@ -136,6 +136,8 @@ def main():
     write("fuzz_idealfile", "marks.csv", "row,quadrant\n2,1\n3,-1\n\n4, 4 \r\n")
     write("fuzz_idealfile", "bom.csv", "\ufeffROW , Quadrant\r\n5,3\r\n2,2\r\n")
     write("fuzz_idealfile", "bad.csv", "2,1\n2,3\n")
+    write("fuzz_idealfile", "ids.csv", "id,quadrant\nP1,2\n\"a,b \"\"c\"\"\nd\",-1\n\" P4 \",4\r\n\nPacient \u0158,3\n")
+    write("fuzz_idealfile", "quoted.csv", "\ufeff\"ID\",\"Quadrant\"\r\n\"x\",\"1\"\r\n\"y\" , 2\r\n")
 
 
 if __name__ == "__main__":

@@ -2,6 +2,238 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="cs_CZ" sourcelanguage="en">
 <context>
+    <name>AgreementIdealGraph</name>
+    <message>
+        <source>Kappa against the ideal marks, 95% interval</source>
+        <translation>Kappa vůči ideálním kvadrantům, 95% interval</translation>
+    </message>
+    <message>
+        <source>no kappa (n = %1)</source>
+        <translation>kappa nelze určit (n = %1)</translation>
+    </message>
+    <message>
+        <source>1 W/W</source>
+        <translation>1 W/W</translation>
+    </message>
+    <message>
+        <source>2 B/W</source>
+        <translation>2 B/W</translation>
+    </message>
+    <message>
+        <source>3 B/B</source>
+        <translation>3 B/B</translation>
+    </message>
+    <message>
+        <source>4 W/B</source>
+        <translation>4 W/B</translation>
+    </message>
+    <message>
+        <source>Confusion matrix: %1</source>
+        <translation>Matice záměn: %1</translation>
+    </message>
+    <message>
+        <source>Assigned quadrant</source>
+        <translation>Přiřazený kvadrant</translation>
+    </message>
+    <message>
+        <source>Ideal quadrant</source>
+        <translation>Ideální kvadrant</translation>
+    </message>
+</context>
+<context>
+    <name>AgreementWindow</name>
+    <message>
+        <source>Med. diff.</source>
+        <translation>Medián rozd.</translation>
+    </message>
+    <message>
+        <source>Lin. LS</source>
+        <translation>Lin. MNČ</translation>
+    </message>
+    <message>
+        <source>Exp. k</source>
+        <translation>Exp. k</translation>
+    </message>
+    <message>
+        <source>SD</source>
+        <translation>SD</translation>
+    </message>
+    <message>
+        <source>Diff. SD</source>
+        <translation>SD rozd.</translation>
+    </message>
+    <message>
+        <source>IQR</source>
+        <translation>IQR</translation>
+    </message>
+    <message>
+        <source>%1 + %2</source>
+        <translation>%1 + %2</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Průměr</translation>
+    </message>
+    <message>
+        <source>Sample SD</source>
+        <translation>Výběrová SD</translation>
+    </message>
+    <message>
+        <source>CV %</source>
+        <translation>CV %</translation>
+    </message>
+    <message>
+        <source>Adjusted SD</source>
+        <translation>Upravená SD</translation>
+    </message>
+    <message>
+        <source>HVS %</source>
+        <translation>HVS %</translation>
+    </message>
+    <message>
+        <source>ARV</source>
+        <translation>ARV</translation>
+    </message>
+    <message>
+        <source>Med. diff.: median difference; Lin. LS: linear least squares; Exp. k: C*e^(k*x); SD: standard deviation; Diff. SD: difference standard deviation offset; IQR: interquartile range. Judged against the median of each measure.</source>
+        <translation>Medián rozd.: medián rozdílů; Lin. MNČ: lineární metoda nejmenších čtverců; Exp. k: C*e^(k*x); SD: směrodatná odchylka; SD rozd.: směrodatná odchylka rozdílů s posunem; IQR: mezikvartilové rozpětí. Posuzováno vůči mediánu každé míry.</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 až %2</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>Agreement</source>
+        <translation>Shoda</translation>
+    </message>
+    <message>
+        <source>Kappa</source>
+        <translation>Kappa</translation>
+    </message>
+    <message>
+        <source>SE</source>
+        <translation>SE</translation>
+    </message>
+    <message>
+        <source>95% low</source>
+        <translation>95% dolní</translation>
+    </message>
+    <message>
+        <source>95% high</source>
+        <translation>95% horní</translation>
+    </message>
+    <message>
+        <source>%1 and %2
+n = %3
+Agreement p_o = %4
+Kappa = %5, 95% interval %6</source>
+        <translation>%1 a %2
+n = %3
+Shoda p_o = %4
+Kappa = %5, 95% interval %6</translation>
+    </message>
+    <message>
+        <source>Combinations</source>
+        <translation>Kombinace</translation>
+    </message>
+    <message>
+        <source>Ideal marks</source>
+        <translation>Ideální kvadranty</translation>
+    </message>
+    <message>
+        <source>Measures</source>
+        <translation>Míry</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopírovat</translation>
+    </message>
+    <message>
+        <source>Copy the table of this tab, tab-separated, to paste into a spreadsheet</source>
+        <translation>Zkopíruje tabulku této záložky oddělenou tabulátory pro vložení do tabulkového procesoru</translation>
+    </message>
+    <message>
+        <source>No patient has an ideal quadrant: right-click a patient in the patients list and choose the quadrant the patient ideally belongs in.</source>
+        <translation>Žádný pacient nemá ideální kvadrant: klikněte pravým tlačítkem na pacienta v seznamu pacientů a zvolte kvadrant, do kterého ideálně patří.</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>Pořadí</translation>
+    </message>
+    <message>
+        <source>Combination</source>
+        <translation>Kombinace</translation>
+    </message>
+    <message>
+        <source>95% interval</source>
+        <translation>95% interval</translation>
+    </message>
+    <message>
+        <source>The ideal marks are compared here once patients are marked: right-click a patient in the patients list.</source>
+        <translation>Ideální kvadranty se zde porovnají, jakmile budou pacienti označeni: klikněte pravým tlačítkem na pacienta v seznamu pacientů.</translation>
+    </message>
+    <message>
+        <source>%1 and %2
+n = %3
+Spearman&apos;s rho = %4</source>
+        <translation>%1 a %2
+n = %3
+Spearmanovo rho = %4</translation>
+    </message>
+    <message>
+        <source>Spearman&apos;s rank correlation between the measures</source>
+        <translation>Spearmanova pořadová korelace mezi mírami</translation>
+    </message>
+    <message>
+        <source>Rho</source>
+        <translation>Rho</translation>
+    </message>
+    <message>
+        <source>CV: coefficient of variation; HVS: HbA1c variability score; ARV: average real variability. Each pair over the patients with a number for both.</source>
+        <translation>CV: variační koeficient; HVS: skóre variability HbA1c; ARV: průměrná skutečná variabilita. Každá dvojice přes pacienty, kteří mají hodnotu obou měr.</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Míra</translation>
+    </message>
+    <message>
+        <source>Each measure against the ideal marks on its own axis (B below the median, W at or above it):</source>
+        <translation>Každá míra vůči ideálním kvadrantům na své vlastní ose (B pod mediánem, W na něm nebo nad ním):</translation>
+    </message>
+    <message>
+        <source>First</source>
+        <translation>První</translation>
+    </message>
+    <message>
+        <source>Second</source>
+        <translation>Druhá</translation>
+    </message>
+    <message>
+        <source>Spearman&apos;s rho</source>
+        <translation>Spearmanovo rho</translation>
+    </message>
+    <message>
+        <source>The method agreement window holds no picture to export.</source>
+        <translation>Okno shody metod neobsahuje žádný obrázek k exportu.</translation>
+    </message>
+    <message>
+        <source>Method agreement: %1</source>
+        <translation>Shoda metod: %1</translation>
+    </message>
+    <message>
+        <source>The SVG file could not be started.</source>
+        <translation>Zápis souboru SVG nelze zahájit.</translation>
+    </message>
+    <message>
+        <source>Cohen&apos;s kappa between the combinations (patients: %1)</source>
+        <translation>Cohenova kappa mezi kombinacemi (pacientů: %1)</translation>
+    </message>
+</context>
+<context>
     <name>CPatientScore</name>
     <message>
         <source>Median difference (x)</source>
@@ -413,6 +645,201 @@
         <source>About Glycated Hemoglobin</source>
         <translation>O programu Glykovaný hemoglobin</translation>
     </message>
+    <message>
+        <source>Method agreement</source>
+        <translation>Shoda metod</translation>
+    </message>
+    <message>
+        <source>ctrl+g</source>
+        <translation>ctrl+g</translation>
+    </message>
+    <message>
+        <source>How far the method combinations agree with each other and with the ideal marks</source>
+        <translation>Jak se kombinace metod shodují navzájem a s ideálními kvadranty</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>Analýza</translation>
+    </message>
+    <message>
+        <source>No data to compare</source>
+        <translation>Žádná data k porovnání</translation>
+    </message>
+    <message>
+        <source>Import marks...</source>
+        <translation>Importovat označení...</translation>
+    </message>
+    <message>
+        <source>Read ideal quadrant marks from a CSV file</source>
+        <translation>Načíst označení ideálních kvadrantů ze souboru CSV</translation>
+    </message>
+    <message>
+        <source>Export marks...</source>
+        <translation>Exportovat označení...</translation>
+    </message>
+    <message>
+        <source>Write the ideal quadrant marks to a CSV file</source>
+        <translation>Zapsat označení ideálních kvadrantů do souboru CSV</translation>
+    </message>
+    <message>
+        <source>Unsaved marks</source>
+        <translation>Neuložená označení</translation>
+    </message>
+    <message>
+        <source>Export marks</source>
+        <translation>Exportovat označení</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>Zahodit</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+    <message>
+        <source>Open a workbook first: the marks belong to its patients.</source>
+        <translation>Nejprve otevřete sešit: označení patří k jeho pacientům.</translation>
+    </message>
+    <message>
+        <source>Import marks</source>
+        <translation>Import označení</translation>
+    </message>
+    <message>
+        <source>Marks (*.csv);;All files (*)</source>
+        <translation>Označení (*.csv);;Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>No mark was changed: %1</source>
+        <translation>Žádné označení nebylo změněno: %1</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3
+
+No mark was changed.</source>
+        <translation>%1, řádek %2: %3
+
+Žádné označení nebylo změněno.</translation>
+    </message>
+    <message>
+        <source>Marks (*.csv)</source>
+        <translation>Označení (*.csv)</translation>
+    </message>
+    <message>
+        <source>The marks could not be exported to %1: %2</source>
+        <translation>Označení nelze exportovat do %1: %2</translation>
+    </message>
+    <message>
+        <source>Ideal quadrant marks changed since they were last exported or written into a data analysis workbook, and would be lost (patients whose mark changed: %1).</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila a byla by ztracena (pacienti se změněným označením: %1).</translation>
+    </message>
+    <message>
+        <source>Marks imported from %1: %2.</source>
+        <translation>Označení importovaná ze souboru %1: %2.</translation>
+    </message>
+    <message>
+        <source>The ideal quadrant marks changed since they were last exported or written into a data analysis workbook (patients whose mark changed: %1). Export them before they are lost?</source>
+        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila (pacienti se změněným označením: %1). Exportovat je, než se ztratí?</translation>
+    </message>
+    <message>
+        <source>Filter IDs</source>
+        <translation>Filtrovat ID</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose ID contains this text, upper and lower case alike. Esc shows all patients again.</source>
+        <translation>Zobrazí jen pacienty, jejichž ID obsahuje tento text, bez ohledu na velká a malá písmena. Esc opět zobrazí všechny pacienty.</translation>
+    </message>
+    <message>
+        <source>%1 — %2 — %3</source>
+        <translation>%1 — %2 — %3</translation>
+    </message>
+</context>
+<context>
+    <name>MarksFile</name>
+    <message>
+        <source>the quadrant %1 is not 1, 2, 3, 4, or -1 for none</source>
+        <translation>kvadrant %1 není 1, 2, 3, 4 ani -1 pro žádný</translation>
+    </message>
+    <message>
+        <source>%1; a file that names the patients by ID starts with the line &quot;id,quadrant&quot;</source>
+        <translation>%1; soubor, který pacienty uvádí podle ID, začíná řádkem &quot;id,quadrant&quot;</translation>
+    </message>
+    <message>
+        <source>expected &quot;row,quadrant&quot; (two fields separated by one comma), found %1</source>
+        <translation>očekáváno &quot;row,quadrant&quot; (dvě pole oddělená jednou čárkou), nalezeno %1</translation>
+    </message>
+    <message>
+        <source>the row %1 is not a row number (a whole number from 2)</source>
+        <translation>řádek %1 není číslo řádku (celé číslo od 2)</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: row 1 is the header and patients start at row 2</source>
+        <translation>na řádku %1 není žádný pacient: řádek 1 je záhlaví a pacienti začínají na řádku 2</translation>
+    </message>
+    <message>
+        <source>row %1 is past the last row a workbook can have</source>
+        <translation>řádek %1 leží za posledním řádkem, který sešit může mít</translation>
+    </message>
+    <message>
+        <source>row %1 is already given on line %2; give each row once</source>
+        <translation>řádek %1 je už uveden na řádku %2; každý řádek uveďte jen jednou</translation>
+    </message>
+    <message>
+        <source>expected &quot;id,quadrant&quot; (two fields separated by one comma), found %1; an ID that holds a comma goes in double quotes</source>
+        <translation>očekáváno &quot;id,quadrant&quot; (dvě pole oddělená jednou čárkou), nalezeno %1; ID s čárkou patří do dvojitých uvozovek</translation>
+    </message>
+    <message>
+        <source>the ID that starts on this line has no closing double quote</source>
+        <translation>ID, které začíná na tomto řádku, nemá uzavírací dvojitou uvozovku</translation>
+    </message>
+    <message>
+        <source>the quoted ID %1 is not followed by a comma and a quadrant</source>
+        <translation>za ID %1 v uvozovkách nenásleduje čárka a kvadrant</translation>
+    </message>
+    <message>
+        <source>the quoted ID %1 is followed by %2 where a comma should be</source>
+        <translation>za ID %1 v uvozovkách následuje %2 místo čárky</translation>
+    </message>
+    <message>
+        <source>the ID is empty, and an empty ID names no patient</source>
+        <translation>ID je prázdné a prázdné ID neoznačuje žádného pacienta</translation>
+    </message>
+    <message>
+        <source>the ID %1 is not valid UTF-8: save the file as UTF-8 text</source>
+        <translation>ID %1 není platné UTF-8: uložte soubor jako text v UTF-8</translation>
+    </message>
+    <message>
+        <source>the ID %1 is already given on line %2; give each ID once</source>
+        <translation>ID %1 je už uvedeno na řádku %2; každé ID uveďte jen jednou</translation>
+    </message>
+    <message>
+        <source>no patient of the workbook has the ID %1 (IDs are compared exactly: blanks and letter case count)</source>
+        <translation>žádný pacient sešitu nemá ID %1 (ID se porovnávají přesně: záleží na mezerách i velikosti písmen)</translation>
+    </message>
+    <message>
+        <source>the ID %1 is held by %2 patients of the workbook (rows %3): mark them in a file of &quot;row,quadrant&quot; lines</source>
+        <translation>ID %1 má v sešitu %2 pacientů (řádky %3): označte je v souboru s řádky &quot;row,quadrant&quot;</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: the workbook has its only patient in row 2</source>
+        <translation>na řádku %1 není žádný pacient: sešit má jediného pacienta na řádku 2</translation>
+    </message>
+    <message>
+        <source>row %1 holds no patient: the workbook has patients in rows 2 to %2</source>
+        <translation>na řádku %1 není žádný pacient: sešit má pacienty na řádcích 2 až %2</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file of marks</source>
+        <translation>%1 je složka, ne soubor s označeními</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 nelze načíst: %2</translation>
+    </message>
+    <message>
+        <source>%1 is too large for a file of marks</source>
+        <translation>%1 je na soubor s označeními příliš velký</translation>
+    </message>
 </context>
 <context>
     <name>ResultSubWindow</name>
@@ -479,6 +906,22 @@
     <message>
         <source>Variability: </source>
         <translation>Variabilita: </translation>
+    </message>
+    <message>
+        <source>Show IDs</source>
+        <translation>Zobrazit ID</translation>
+    </message>
+    <message>
+        <source>Reset view</source>
+        <translation>Obnovit zobrazení</translation>
+    </message>
+    <message>
+        <source>%1 · %2 %</source>
+        <translation>%1 · %2 %</translation>
+    </message>
+    <message>
+        <source>Left out for want of a value: %1</source>
+        <translation>Vynecháno pro chybějící hodnotu: %1</translation>
     </message>
 </context>
 <context>

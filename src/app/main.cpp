@@ -15,6 +15,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Names the user's own settings of the program (where the window was left), apart from
+    // config.ini.
+    QCoreApplication::setOrganizationName(QStringLiteral("hba1c"));
 
     // czech_cs in the working directory, else the installed one for a Czech system. Without
     // either the texts stay English, so the translator is installed either way.

@@ -1,11 +1,14 @@
 #include "mainwindow.h"
 
+#include "agreementwindow.h"
 #include "analysisworkbook.h"
 #include "cconfig.h"
 #include "centres.h"
 #include "contextmenukeys.h"
+#include "filterfield.h"
 #include "graphsubwindow.h"
 #include "inputreader.h"
+#include "marksfile.h"
 #include "patientscore.h"
 #include "patientsmodel.h"
 #include "prompts.h"
@@ -18,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -36,6 +40,10 @@
 #include <QPushButton>
 #include <QMimeData>
 #include <QScreen>
+#include <QSet>
+#include <QSettings>
+#include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextBrowser>
@@ -43,6 +51,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -163,6 +172,42 @@ QStringList nativeNames(const QStringList &fileNames)
     return names;
 }
 
+// The least a new graph window ("Show graph") takes, frame and title bar included.
+constexpr QSize kGraphWindowMinimum(715, 415);
+
+// The size a new graph window opens at: a window of the same build as "Show graph" makes.
+QSize graphWindowSize()
+{
+    QMdiSubWindow probe;
+    probe.setMinimumSize(kGraphWindowMinimum);
+    auto *tabs = new QTabWidget;
+    tabs->addTab(new GraphSubWindow(QString(), {}), MainWindow::tr("HbA1c value graph"));
+    tabs->addTab(new ResultSubWindow({}, 0, 0, 0, 0), MainWindow::tr("Patient result graph"));
+    probe.setWidget(tabs);
+    probe.ensurePolished();
+    return probe.sizeHint().expandedTo(probe.minimumSizeHint()).expandedTo(kGraphWindowMinimum);
+}
+
+// Where the window's size, place and state are kept between runs: the user's own settings of
+// the program, apart from config.ini. Only a program that has named itself keeps them, so that
+// a window made by a test writes nothing there.
+std::unique_ptr<QSettings> windowSettings()
+{
+    if (QCoreApplication::organizationName().isEmpty())
+        return nullptr;
+    return std::make_unique<QSettings>();
+}
+
+const char kGeometryKey[] = "MainWindow/geometry";
+const char kStateKey[] = "MainWindow/state";
+
+// "[*]" in a window title stands for the modified mark; a file name keeps its own.
+QString titlePart(const QString &text)
+{
+    QString escaped = text;
+    return escaped.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+}
+
 } // namespace
 
 // Where the installation puts methods.md, relative to the program's folder, and the source tree's
@@ -193,10 +238,12 @@ MainWindow::MainWindow() : prompts(Prompts::installed())
 
     createActions();
     createWidgets();
+    placeAtStart();
 }
 
 MainWindow::~MainWindow()
 {
+    rememberPlace();
     patientsView->setModel(nullptr);
     resultsView->setModel(nullptr);
     delete patientsModel;
@@ -220,7 +267,10 @@ void MainWindow::createActions()
 
     exitAction = new QAction(tr("Exit"), this);
     exitAction->setShortcut(shortcut(tr("ctrl+q")));
-    connect(exitAction, &QAction::triggered, qApp, &QCoreApplication::quit);
+    connect(exitAction, &QAction::triggered, this, [this] {
+        if (close())
+            QCoreApplication::quit();
+    });
 
     exportGraphAction = new QAction(tr("Export graph"), this);
     exportGraphAction->setShortcuts(QKeySequence::Print);
@@ -234,6 +284,13 @@ void MainWindow::createActions()
     saveAnalysisAction = new QAction(tr("Save data analysis"), this);
     saveAnalysisAction->setShortcut(shortcut(tr("ctrl+d")));
     connect(saveAnalysisAction, &QAction::triggered, this, &MainWindow::savePrepareAnova);
+
+    importMarksAction = new QAction(tr("Import marks..."), this);
+    importMarksAction->setStatusTip(tr("Read ideal quadrant marks from a CSV file"));
+    connect(importMarksAction, &QAction::triggered, this, &MainWindow::importMarks);
+    exportMarksAction = new QAction(tr("Export marks..."), this);
+    exportMarksAction->setStatusTip(tr("Write the ideal quadrant marks to a CSV file"));
+    connect(exportMarksAction, &QAction::triggered, this, &MainWindow::exportMarks);
 
     groupsGraphAction = new QAction(tr("Groups graph"), this);
     groupsGraphAction->setShortcut(shortcut(tr("ctrl+l")));
@@ -250,9 +307,19 @@ void MainWindow::createActions()
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
     fileMenu->addAction(saveAnalysisAction);
+    fileMenu->addAction(importMarksAction);
+    fileMenu->addAction(exportMarksAction);
     fileMenu->addAction(closeFileAction);
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
+
+    agreementAction = new QAction(tr("Method agreement"), this);
+    agreementAction->setShortcut(shortcut(tr("ctrl+g")));
+    agreementAction->setStatusTip(tr("How far the method combinations agree with each other and with the ideal marks"));
+    agreementAction->setEnabled(false);
+    connect(agreementAction, &QAction::triggered, this, &MainWindow::methodAgreement);
+    analysisMenu = menuBar()->addMenu(tr("Analysis"));
+    analysisMenu->addAction(agreementAction);
 
     methodsAction = new QAction(tr("Methods"), this);
     methodsAction->setShortcuts(QKeySequence::HelpContents);
@@ -277,6 +344,9 @@ void MainWindow::createWidgets()
 
     auto *graphColumn = new QVBoxLayout;
     mdiArea = new QMdiArea;
+    // Graph windows that reach past the graph area stay reachable.
+    mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     graphColumn->addWidget(mdiArea);
 
     auto *bottom = new QWidget;
@@ -302,16 +372,26 @@ void MainWindow::createWidgets()
     sidePanel->setFixedWidth(275);
     sidePanelLayout = new QVBoxLayout(sidePanel);
 
+    // The panel keeps its width: texts longer than it wrap (method names, and the Czech texts).
+    const auto wrapping = [](const QString &text) {
+        auto *label = new QLabel(text);
+        label->setWordWrap(true);
+        return label;
+    };
     auto *information = new QVBoxLayout;
-    information->addWidget(new QLabel(tr("Information")));
-    information->addWidget(new QLabel(tr("Method Results: Convergence/Variability")));
-    information->addWidget(new QLabel(tr("Convergence: B - Better, W - Worse")));
-    information->addWidget(new QLabel(tr("Variability: B - Better, W - Worse ")));
+    information->addWidget(wrapping(tr("Information")));
+    information->addWidget(wrapping(tr("Method Results: Convergence/Variability")));
+    information->addWidget(wrapping(tr("Convergence: B - Better, W - Worse")));
+    information->addWidget(wrapping(tr("Variability: B - Better, W - Worse ")));
     const auto addValueRow = [information](const QString &caption, QLabel *value) {
         auto *row = new QHBoxLayout;
         row->setAlignment(Qt::AlignLeft);
-        row->addWidget(new QLabel(caption));
-        row->addWidget(value);
+        auto *captionLabel = new QLabel(caption);
+        captionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->addWidget(captionLabel, 0, Qt::AlignTop);
+        value->setWordWrap(true);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        row->addWidget(value, 1);
         information->addLayout(row);
     };
     convergenceMethodLabel = new QLabel(convergenceMethodName(config->convergenceMethod()));
@@ -323,6 +403,18 @@ void MainWindow::createWidgets()
     addValueRow(tr("Center method:"), centerMethodLabel);
     addValueRow(tr("Offset:"), offsetLabel);
     sidePanelLayout->addLayout(information);
+
+    filterEdit = new FilterField;
+    filterEdit->setPlaceholderText(tr("Filter IDs"));
+    filterEdit->setAccessibleName(tr("Filter IDs"));
+    filterEdit->setToolTip(tr("Shows only the patients whose ID contains this text, upper and "
+                              "lower case alike. Esc shows all patients again."));
+    sidePanelLayout->addWidget(filterEdit);
+    patientsFilter = new QSortFilterProxyModel(this);
+    patientsFilter->setFilterKeyColumn(0);
+    patientsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    connect(filterEdit, &QLineEdit::textChanged, patientsFilter,
+            &QSortFilterProxyModel::setFilterFixedString);
 
     patientsView = new QTableView;
     patientsView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -353,6 +445,8 @@ void MainWindow::createWidgets()
 
 void MainWindow::open()
 {
+    if (!keepMarks())
+        return;
     const QString fileName =
         prompts->openFileName(this, tr("Open file"), lastFolder, tr("Xlsx document (*.xlsx)"));
     if (fileName.isEmpty())
@@ -390,7 +484,10 @@ void MainWindow::dropEvent(QDropEvent *event)
     }
     event->acceptProposedAction();
     // Opening shows progress and message boxes; the drag must have ended first.
-    QTimer::singleShot(0, this, [this, fileName] { openWorkbook(fileName); });
+    QTimer::singleShot(0, this, [this, fileName] {
+        if (keepMarks())
+            openWorkbook(fileName);
+    });
 }
 
 void MainWindow::rememberFolder(const QString &fileName)
@@ -410,6 +507,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     QVector<PatientScores> newScores;
     PatientScores newMedian;
     PatientScores newAverage;
+    InputSheet sheet;
     QString message;
     bool read = false;
     bool cancelled = false;
@@ -417,7 +515,8 @@ bool MainWindow::openWorkbook(const QString &fileName)
         WaitCursor waitCursor;
         WorkProgress progress(this, prompts, tr("Open file"),
                               tr("Reading %1").arg(QDir::toNativeSeparators(fileName)));
-        read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare));
+        read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare),
+                            &sheet);
         if (read && newRecords.isEmpty()) {
             read = false;
             message = tr("%1 holds no patients. The workbook needs the patient IDs in column A "
@@ -444,20 +543,27 @@ bool MainWindow::openWorkbook(const QString &fileName)
 
     records = std::move(newRecords);
     scores = std::move(newScores);
+    savedMarks = currentMarks();
     medianCenter = newMedian;
     averageCenter = newAverage;
 
     CPatientsModel *oldPatientsModel = patientsModel;
     CPatientScore *oldScoresModel = scoresModel;
     patientsModel = new CPatientsModel(records, scores, averageCenter, medianCenter);
-    attachModel(patientsView, patientsModel);
+    patientsFilter->setSourceModel(patientsModel);
+    if (patientsView->model() != patientsFilter)
+        attachModel(patientsView, patientsFilter);
     showGraphButton->setEnabled(true);
     resetSelectionButton->setEnabled(true);
     scoresModel = new CPatientScore(averageCenter, scores, medianCenter);
     attachModel(resultsView, scoresModel);
     closeFileAction->setEnabled(true);
+    agreementAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
+    workbookFile = QFileInfo(fileName).fileName();
+    workbookSheet = sheet.name;
+    updateWindowTitle();
 
     if (looksLikePercent(records))
         prompts->information(
@@ -484,10 +590,11 @@ void MainWindow::save()
 void MainWindow::saveSvg()
 {
     QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
+    auto *agreementWindow = subWindow ? qobject_cast<AgreementWindow *>(subWindow->widget()) : nullptr;
     auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
     auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
     auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
-    if (!valueGraph || !resultGraph) {
+    if (!agreementWindow && (!valueGraph || !resultGraph)) {
         prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
         return;
     }
@@ -502,8 +609,9 @@ void MainWindow::saveSvg()
     bool written = false;
     {
         WaitCursor waitCursor;
-        written = writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph, valueGraph,
-                                 &error);
+        written = agreementWindow ? writeAgreementSvg(fileName, agreementWindow, &error)
+                                  : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
+                                                   valueGraph, &error);
     }
     if (written)
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
@@ -521,8 +629,12 @@ void MainWindow::savePrepareAnova()
     }
     saveWorkbook(tr("Save analysis"),
                  [this](const QString &fileName, QString *error, const ProgressCallback &progress) {
-                     return writeAnalysisWorkbook(fileName, records, scores, medianCenter, error,
-                                                  progress);
+                     const QVector<qint32> marks = currentMarks();
+                     const bool written = writeAnalysisWorkbook(fileName, records, scores,
+                                                                medianCenter, error, progress);
+                     if (written)
+                         savedMarks = marks;
+                     return written;
                  });
 }
 
@@ -570,9 +682,29 @@ void MainWindow::split()
     subWindow->show();
 }
 
+void MainWindow::methodAgreement()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to compare"));
+        return;
+    }
+    AgreementWindow *window = nullptr;
+    {
+        WaitCursor waitCursor;
+        window = new AgreementWindow(records, scores, medianCenter);
+    }
+    auto *subWindow = new QMdiSubWindow;
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    subWindow->setWindowTitle(tr("Method agreement"));
+    mdiArea->addSubWindow(subWindow);
+    subWindow->setMinimumSize(760, 560);
+    subWindow->setWidget(window);
+    subWindow->show();
+}
+
 void MainWindow::editConfig()
 {
-    SettingsDialog dialog;
+    SettingsDialog dialog(this);
     const int result = prompts->exec(&dialog);
     const CConfig *config = CConfig::instance();
     if (result != QDialog::Accepted)
@@ -608,7 +740,25 @@ void MainWindow::resetSelect()
 
 QString MainWindow::defaultGraphName() const
 {
-    return tr("Graph ") + QString::number(mdiArea->subWindowList().size() + 1);
+    // Counted from the number of windows open, and past the names in use: after "Graph 1" has
+    // closed, "Graph 2" must not be proposed a second time.
+    const QList<QMdiSubWindow *> windows = mdiArea->subWindowList();
+    QSet<QString> taken;
+    for (const QMdiSubWindow *window : windows)
+        taken.insert(window->windowTitle());
+    for (qint64 number = qint64(windows.size()) + 1;; ++number) {
+        const QString name = tr("Graph ") + QString::number(number);
+        if (!taken.contains(name))
+            return name;
+    }
+}
+
+int MainWindow::patientRow(const QModelIndex &viewIndex) const
+{
+    if (!viewIndex.isValid() || !patientsModel || viewIndex.model() != patientsFilter)
+        return -1;
+    const int row = patientsFilter->mapToSource(viewIndex).row();
+    return row < records.size() ? row : -1;
 }
 
 void MainWindow::selectItems()
@@ -634,7 +784,7 @@ void MainWindow::selectItems()
     selectedRecords.reserve(rows.size());
     selectedScores.reserve(rows.size());
     for (const QModelIndex &index : rows) {
-        const int row = index.row();
+        const int row = patientRow(index);
         if (row < 0 || row >= records.size() || row >= scores.size())
             continue;
         selectedRecords.append(records.at(row));
@@ -653,8 +803,10 @@ void MainWindow::selectItems()
     tabs->addTab(valueGraph, tr("HbA1c value graph"));
     tabs->addTab(resultGraph, tr("Patient result graph"));
     mdiArea->addSubWindow(subWindow);
-    subWindow->setMinimumSize(715, 415);
+    subWindow->setMinimumSize(kGraphWindowMinimum);
     subWindow->setWidget(tabs);
+    // The least size would cut off the bottom of the value graph and its legend.
+    subWindow->resize(subWindow->sizeHint().expandedTo(subWindow->minimumSize()));
     subWindow->show();
 
     patientsView->clearSelection();
@@ -662,11 +814,15 @@ void MainWindow::selectItems()
 
 void MainWindow::closeFile()
 {
+    if (!keepMarks())
+        return;
     closeFileAction->setEnabled(false);
+    agreementAction->setEnabled(false);
     showGraphButton->setEnabled(false);
     resetSelectionButton->setEnabled(false);
 
     attachModel(patientsView, nullptr);
+    patientsFilter->setSourceModel(nullptr);
     attachModel(resultsView, nullptr);
     delete patientsModel;
     patientsModel = nullptr;
@@ -675,16 +831,20 @@ void MainWindow::closeFile()
 
     records.clear();
     scores.clear();
+    workbookFile.clear();
+    workbookSheet.clear();
+    updateWindowTitle();
+    savedMarks.clear();
 
     mdiArea->closeAllSubWindows();
 }
 
 void MainWindow::customMenuRequested(QPoint pos)
 {
-    const QModelIndex index = patientsView->indexAt(pos);
-    if (!index.isValid() || index.row() >= records.size())
+    const int row = patientRow(patientsView->indexAt(pos));
+    if (row < 0)
         return;
-    contextRow = index.row();
+    contextRow = row;
 
     auto *menu = new QMenu(this);
     // A new menu is built for every request; each goes once it has closed.
@@ -735,6 +895,133 @@ void MainWindow::setKvad2() { markContextRow(2); }
 void MainWindow::setKvad3() { markContextRow(3); }
 void MainWindow::setKvad4() { markContextRow(4); }
 void MainWindow::setNoIdeal() { markContextRow(-1); }
+
+QVector<qint32> MainWindow::currentMarks() const
+{
+    QVector<qint32> marks;
+    marks.reserve(records.size());
+    for (const PatientRecord &record : records)
+        marks.append(record.idealKvadrant);
+    return marks;
+}
+
+int MainWindow::changedMarks() const
+{
+    int changed = 0;
+    for (int i = 0; i < records.size(); ++i) {
+        const qint32 saved = i < savedMarks.size() ? savedMarks[i] : -1;
+        if (records[i].idealKvadrant != saved)
+            ++changed;
+    }
+    return changed;
+}
+
+bool MainWindow::keepMarks()
+{
+    const int changed = changedMarks();
+    if (changed == 0)
+        return true;
+    const int answer = prompts->question(
+        this, tr("Unsaved marks"),
+        tr("The ideal quadrant marks changed since they were last exported or written into a "
+           "data analysis workbook (patients whose mark changed: %1). Export them before they "
+           "are lost?")
+            .arg(changed),
+        {tr("Export marks"), tr("Discard"), tr("Cancel")});
+    if (answer == 0)
+        return exportMarksFile();
+    return answer == 1;
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!keepMarks()) {
+        event->ignore();
+        return;
+    }
+    // Whatever the user chose is settled: the window goes, and must not ask again on the way.
+    savedMarks = currentMarks();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::importMarks()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"),
+                             tr("Open a workbook first: the marks belong to its patients."));
+        return;
+    }
+    const QString fileName = prompts->openFileName(this, tr("Import marks"), lastFolder,
+                                                   tr("Marks (*.csv);;All files (*)"));
+    if (fileName.isEmpty())
+        return;
+    rememberFolder(fileName);
+
+    QByteArray text;
+    QString error;
+    if (!readMarksFile(fileName, &text, &error)) {
+        prompts->information(this, tr("Import marks"),
+                             tr("No mark was changed: %1").arg(error));
+        return;
+    }
+    QVector<IdealMark> marks;
+    IdealFileError fault;
+    QVector<PatientRecord> marked = records;
+    if (!parseIdealMarks(text, &marks, &fault) || !applyIdealMarks(marks, &marked, &fault)) {
+        prompts->information(this, tr("Import marks"),
+                             tr("%1, line %2: %3\n\nNo mark was changed.")
+                                 .arg(QDir::toNativeSeparators(fileName))
+                                 .arg(fault.line)
+                                 .arg(fault.reason));
+        return;
+    }
+    for (int i = 0; i < records.size(); ++i)
+        records[i].idealKvadrant = marked[i].idealKvadrant;
+
+    // When the file holds every mark there is, it keeps them as well as an export would.
+    QVector<PatientRecord> fileAlone = records;
+    for (PatientRecord &record : fileAlone)
+        record.idealKvadrant = -1;
+    if (applyIdealMarks(marks, &fileAlone, nullptr)) {
+        bool same = true;
+        for (int i = 0; same && i < records.size(); ++i)
+            same = fileAlone[i].idealKvadrant == records[i].idealKvadrant;
+        if (same)
+            savedMarks = currentMarks();
+    }
+    prompts->information(this, tr("Import marks"),
+                         tr("Marks imported from %1: %2.")
+                             .arg(QDir::toNativeSeparators(fileName))
+                             .arg(marks.size()));
+}
+
+void MainWindow::exportMarks()
+{
+    exportMarksFile();
+}
+
+bool MainWindow::exportMarksFile()
+{
+    if (records.isEmpty()) {
+        prompts->information(this, tr("No data"), tr("No data to save"));
+        return false;
+    }
+    const QString fileName =
+        prompts->saveFileName(this, tr("Export marks"), lastFolder, tr("Marks (*.csv)"));
+    if (fileName.isEmpty())
+        return false;
+    rememberFolder(fileName);
+
+    QString error;
+    if (!writeMarksFile(fileName, records, &error)) {
+        prompts->information(
+            this, tr("Export marks"),
+            failureMessage(tr("The marks could not be exported to %1: %2"), fileName, error));
+        return false;
+    }
+    savedMarks = currentMarks();
+    return true;
+}
 
 void MainWindow::showMethods()
 {
@@ -812,4 +1099,46 @@ void MainWindow::showAbout()
                             .toHtmlEscaped())
         + paragraph.arg(methods);
     prompts->about(this, tr("About Glycated Hemoglobin"), text);
+}
+
+void MainWindow::placeAtStart()
+{
+    // The graph area must hold a new graph window whole: the window grows from its least size by
+    // what the graph area lacks of that. Never smaller than the window Qt would make, never larger
+    // than the screen.
+    ensurePolished();
+    const QSize graphArea = graphWindowSize() + QSize(2, 2) * mdiArea->frameWidth();
+    QSize size = minimumSizeHint() + (graphArea - mdiArea->minimumSizeHint()).expandedTo(QSize(0, 0));
+    if (const QScreen *screen = this->screen()) {
+        const QSize available = screen->availableGeometry().size();
+        size = size.expandedTo(sizeHint().boundedTo(available * 2 / 3));
+        // The window system adds a frame and a title bar to the window.
+        const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
+        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+        size = size.boundedTo(available - QSize(2 * frame, 2 * frame + titleBar));
+    }
+    resize(size);
+
+    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
+        restoreGeometry(settings->value(QLatin1String(kGeometryKey)).toByteArray());
+        restoreState(settings->value(QLatin1String(kStateKey)).toByteArray());
+    }
+}
+
+void MainWindow::rememberPlace() const
+{
+    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
+        settings->setValue(QLatin1String(kGeometryKey), saveGeometry());
+        settings->setValue(QLatin1String(kStateKey), saveState());
+    }
+}
+
+void MainWindow::updateWindowTitle()
+{
+    if (workbookFile.isEmpty())
+        setWindowTitle(tr("Glycated Hemoglobin"));
+    else
+        setWindowTitle(tr("%1 — %2 — %3")
+                           .arg(titlePart(workbookFile), titlePart(workbookSheet),
+                                tr("Glycated Hemoglobin")));
 }

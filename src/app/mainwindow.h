@@ -12,6 +12,8 @@ class Prompts;
 class QAction;
 class QDialog;
 class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
 class QMdiArea;
 class QMenu;
 class QPushButton;
@@ -44,8 +46,11 @@ public slots:
     void setKvad3();
     void setKvad4();
     void setNoIdeal();
+    void importMarks();
+    void exportMarks();
     void showMethods();
     void showAbout();
+    void methodAgreement();
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
@@ -67,6 +72,8 @@ public:
     QAction *settingsAction = nullptr;
     QAction *exitAction = nullptr;
     QAction *closeFileAction = nullptr;
+    QAction *importMarksAction = nullptr;
+    QAction *exportMarksAction = nullptr;
     QMenu *fileMenu = nullptr;
     QMdiArea *mdiArea = nullptr;
     QTableView *patientsView = nullptr;
@@ -80,6 +87,8 @@ public:
     QLabel *variabilityMethodLabel = nullptr;
     QLabel *centerMethodLabel = nullptr;
     QLabel *offsetLabel = nullptr;
+    QMenu *analysisMenu = nullptr;
+    QAction *agreementAction = nullptr;
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -90,19 +99,45 @@ public:
     QStringList methodsFiles;
     // Made on the first "Methods" and kept for the next.
     QDialog *methodsDialog = nullptr;
+    // "Filter IDs" above the patients table. The table shows patientsModel through
+    // patientsFilter, so a row of patientsView is a patient only after patientRow().
+    QLineEdit *filterEdit = nullptr;
+    QSortFilterProxyModel *patientsFilter = nullptr;
+    // The record behind a row of patientsView, -1 for none.
+    int patientRow(const QModelIndex &viewIndex) const;
+    // The workbook open and the sheet its patients came from, as the title shows them.
+    QString workbookFile;
+    QString workbookSheet;
+    // The marks of the patients as they were last exported or written into a data analysis
+    // workbook, or as a workbook opened; the marks are safe while they match it.
+    QVector<qint32> savedMarks;
+    // How many patients' marks differ from savedMarks.
+    int changedMarks() const;
 
 protected:
     // A single local .xlsx file dropped on the window opens as with "Open File".
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    // Marks that would be lost are exported or discarded first, as the user chooses.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void createActions();
     void createWidgets();
+    // The size and place the window starts with: where the user left it in the last run, else
+    // large enough for a new graph window to fit whole in the graph area.
+    void placeAtStart();
+    void rememberPlace() const;
+    void updateWindowTitle();
     QString defaultGraphName() const;
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);
     void rememberFolder(const QString &fileName);
+    QVector<qint32> currentMarks() const;
+    // Asks what becomes of marks that changed, before they would be lost; false when the user
+    // cancels or the export they chose did not happen.
+    bool keepMarks();
+    bool exportMarksFile();
     void saveWorkbook(const QString &caption,
                       const std::function<bool(const QString &, QString *,
                                                const ProgressCallback &)> &write);

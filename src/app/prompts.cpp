@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace {
 Prompts g_standardPrompts;
@@ -40,6 +41,26 @@ bool Prompts::textLine(QWidget *parent, const QString &title, const QString &lab
 void Prompts::information(QWidget *parent, const QString &title, const QString &text)
 {
     QMessageBox::information(parent, title, text);
+}
+
+int Prompts::question(QWidget *parent, const QString &title, const QString &text,
+                      const QStringList &answers)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0 ? QMessageBox::AcceptRole
+            : i == answers.size() - 1               ? QMessageBox::RejectRole
+                                                    : QMessageBox::DestructiveRole;
+        buttons.append(box.addButton(answers[i], role));
+    }
+    if (!buttons.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.first()));
+        box.setEscapeButton(buttons.last());
+    }
+    box.exec();
+    const int answer = int(buttons.indexOf(box.clickedButton()));
+    return answer >= 0 ? answer : int(answers.size()) - 1;
 }
 
 void Prompts::about(QWidget *parent, const QString &title, const QString &text)

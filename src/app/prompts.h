@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QProgressDialog;
@@ -25,6 +26,11 @@ public:
                           QString *text);
     // An information box with the single button OK.
     virtual void information(QWidget *parent, const QString &title, const QString &text);
+    // A question answered by one of the buttons answers: the first is the default, the last
+    // what Escape or closing the box gives (Cancel), the ones between discard something.
+    // Returns the index of the answer.
+    virtual int question(QWidget *parent, const QString &title, const QString &text,
+                         const QStringList &answers);
     // The program's About box; text may hold rich text.
     virtual void about(QWidget *parent, const QString &title, const QString &text);
     // Runs a dialog modally and returns its result.

@@ -5,7 +5,8 @@ add_library(hba1c_app STATIC
   app/prompts.cpp app/prompts.h
   app/translationfile.cpp app/translationfile.h
   app/workprogress.cpp app/workprogress.h
-  app/contextmenukeys.cpp app/contextmenukeys.h)
+  app/contextmenukeys.cpp app/contextmenukeys.h
+  app/filterfield.cpp app/filterfield.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_app PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport
   hba1c_core hba1c_settings hba1c_models hba1c_graphs)

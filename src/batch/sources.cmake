@@ -2,7 +2,8 @@
 # the executable is only the entry.
 add_library(hba1c_batch STATIC
   batch/batch.cpp batch/batch.h
-  batch/idealfile.cpp batch/idealfile.h
+  batch/commandline.cpp batch/commandline.h
+  batch/idealfile.h
   batch/scorescsv.cpp batch/scorescsv.h)
 target_include_directories(hba1c_batch PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_batch PUBLIC hba1c_core)

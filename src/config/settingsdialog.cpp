@@ -24,7 +24,7 @@ void selectMethod(QComboBox *comboBox, quint64 method)
 
 }
 
-SettingsDialog::SettingsDialog()
+SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(tr("Settings"));
     const CConfig *config = CConfig::instance();

@@ -11,7 +11,7 @@ class SettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    SettingsDialog();
+    explicit SettingsDialog(QWidget *parent = nullptr);
 
 public slots:
     void okButtonClicked();

@@ -5,6 +5,8 @@
 #include <QBrush>
 #include <QColor>
 #include <QFontMetrics>
+#include <QLineF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPen>
 
@@ -50,45 +52,75 @@ void GraphSubWindow::drawGraph(QPainter *painter, double width, double height)
     yStep = ValueGraph::valueStep(height, bands);
     xStep = ValueGraph::indexStep(width, maxCount);
 
-    seriesPaths.clear();
-    seriesPaths.reserve(records.size());
-    for (const PatientRecord &record : qAsConst(records)) {
-        QPainterPath path;
-        bool started = false;
-        for (int j = 0; j < record.values.size(); ++j) {
-            const double value = record.values.at(j);
-            // A value without a number has no place on the axis; the line passes over it.
-            if (!std::isfinite(value))
-                continue;
-            const QPointF point = ValueGraph::seriesPoint(j, value, xStep, yStep, axisY);
-            if (started)
-                path.lineTo(point);
-            else
-                path.moveTo(point);
-            started = true;
-        }
-        seriesPaths.append(path);
-    }
-
     drawAxes(painter, bands, stride);
-
-    const QBrush brush = painter->brush();
-    for (int k = 0; k < seriesPaths.size(); ++k) {
-        const QColor colour(graphColourName(k));
-        const QPainterPath &path = seriesPaths.at(k);
-        painter->setPen(QPen(colour, 2));
-        painter->drawPath(path);
-        // A lone measurement makes a line of no length, which nobody would see.
-        if (path.elementCount() == 1) {
-            painter->setBrush(colour);
-            painter->drawEllipse(QPointF(path.elementAt(0)), 2.0, 2.0);
-            painter->setBrush(brush);
-        }
-    }
+    drawSeries(painter);
 
     painter->setPen(QPen(Qt::black, 1));
     drawLabels(painter, width, bands, stride);
-    drawLegend(painter, width, measuringFont);
+    drawLegend(painter, width, height, measuringFont);
+}
+
+namespace {
+
+// Above this many series a pixel device draws them without antialiasing, each as one batch of
+// line segments: the same lines in the same order, at a small part of the cost of stroking
+// every polyline with antialiased joins, which would take seconds for a few thousand patients.
+constexpr int kAntialiasedSeriesLimit = 500;
+
+} // namespace
+
+void GraphSubWindow::drawSeries(QPainter *painter)
+{
+    QColor palette[64];
+    const int colours = graphPalette().size();
+    for (int c = 0; c < colours && c < 64; ++c)
+        palette[c] = QColor(graphPalette().at(c));
+
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool batched = records.size() > kAntialiasedSeriesLimit && engine
+        && engine->type() == QPaintEngine::Raster;
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    if (batched)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+
+    const QBrush brush = painter->brush();
+    QVector<QPointF> seriesPoints;
+    QVector<QLineF> segments;
+    for (int k = 0; k < records.size(); ++k) {
+        const QVector<double> &values = records.at(k).values;
+        seriesPoints.clear();
+        for (int j = 0; j < values.size(); ++j) {
+            // A value without a number has no place on the axis; the line passes over it.
+            if (std::isfinite(values.at(j)))
+                seriesPoints.append(ValueGraph::seriesPoint(j, values.at(j), xStep, yStep, axisY));
+        }
+        if (batched && seriesPoints.isEmpty())
+            continue;
+        const QColor &colour = palette[k % colours];
+        painter->setPen(QPen(colour, 2));
+        if (batched) {
+            segments.clear();
+            for (int j = 1; j < seriesPoints.size(); ++j)
+                segments.append(QLineF(seriesPoints.at(j - 1), seriesPoints.at(j)));
+            painter->drawLines(segments);
+        } else {
+            QPainterPath path;
+            for (int j = 0; j < seriesPoints.size(); ++j) {
+                if (j == 0)
+                    path.moveTo(seriesPoints.at(j));
+                else
+                    path.lineTo(seriesPoints.at(j));
+            }
+            painter->drawPath(path);
+        }
+        // A lone measurement makes a line of no length, which nobody would see.
+        if (seriesPoints.size() == 1) {
+            painter->setBrush(colour);
+            painter->drawEllipse(seriesPoints.first(), 2.0, 2.0);
+            painter->setBrush(brush);
+        }
+    }
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
 void GraphSubWindow::drawAxes(QPainter *painter, quint64 bands, quint64 stride)
@@ -127,9 +159,14 @@ void GraphSubWindow::drawLabels(QPainter *painter, double width, quint64 bands, 
     }
 }
 
-void GraphSubWindow::drawLegend(QPainter *painter, double width, const QFont &measuringFont)
+void GraphSubWindow::drawLegend(QPainter *painter, double width, double height,
+                                const QFont &measuringFont)
 {
     const QFontMetrics metrics(measuringFont, painter->device());
+    // Rows below the bottom edge are clipped on a pixel device, so there the legend stops at
+    // the first of them; a page keeps every entry.
+    const QPaintEngine *engine = painter->paintEngine();
+    const bool clipped = engine && engine->type() == QPaintEngine::Raster;
     double u = 20.0;
     double v = axisY + 30.0;
     for (int m = 0; m < records.size(); ++m) {
@@ -139,6 +176,8 @@ void GraphSubWindow::drawLegend(QPainter *painter, double width, const QFont &me
             u = 20.0;
             v += 30.0;
         }
+        if (clipped && v >= height)
+            break;
         painter->fillRect(QRectF(u, v, 20, 20), QColor(graphColourName(m)));
         painter->drawText(textCoord(u + 25), textCoord(v + 15), id);
         u += 25 + w + 15;

@@ -27,14 +27,14 @@ protected:
 
 private:
     void drawAxes(QPainter *painter, quint64 bands, quint64 stride);
+    void drawSeries(QPainter *painter);
     void drawLabels(QPainter *painter, double width, quint64 bands, quint64 stride);
-    void drawLegend(QPainter *painter, double width, const QFont &measuringFont);
+    void drawLegend(QPainter *painter, double width, double height, const QFont &measuringFont);
 
     double axisY = 0.0;
     double axisRight = 0.0;
     double maxCount = -1.0;
     QPainterPath axisPath;
-    QVector<QPainterPath> seriesPaths;
     quint64 maxValue = 0;
     double xStep = 0.0;
     double yStep = 0.0;

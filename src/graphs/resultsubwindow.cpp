@@ -2,13 +2,25 @@
 
 #include "graphgeometry.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QTransform>
 #include <QPen>
+#include <QToolTip>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -30,6 +42,20 @@ QString number(double value)
 {
     return QString::number(value, 'g', 6);
 }
+
+QPointF eventPosition(const QMouseEvent *event)
+{
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    return event->position();
+#else
+    return event->localPos();
+#endif
+}
+
+// One notch of the wheel, and one press of + or -, magnifies by this much.
+constexpr double kZoomStep = 1.25;
+// An arrow key moves the view by this share of the drawing.
+constexpr double kPanStep = 0.1;
 
 } // namespace
 
@@ -60,6 +86,36 @@ ResultSubWindow::ResultSubWindow(QVector<PatientScores> scores, double yMethod, 
         if (v > yMax)
             yMax = v;
     }
+
+    placedPatients.reserve(static_cast<size_t>(placedCount));
+    placedValues.reserve(static_cast<size_t>(placedCount));
+    for (int i = 0; i < this->scores.size(); ++i) {
+        const PatientScores &patient = this->scores.at(i);
+        if (hasPlace(patient)) {
+            placedPatients.push_back(i);
+            placedValues.emplace_back(convergenceOf(patient), variabilityOf(patient));
+        }
+    }
+    counts = ResultGraph::quadrantCounts(this->scores, ResultGraph::methodIndex(xMethod),
+                                         ResultGraph::methodIndex(yMethod), xCenter, yCenter);
+
+    if (placedCount > 0 && std::isfinite(xCenter) && std::isfinite(yCenter)) {
+        fullExtent.x = ResultGraph::fullAxisView(xMin, xMax, xCenter);
+        fullExtent.y = ResultGraph::fullAxisView(yMin, yMax, yCenter);
+    }
+    currentView = fullExtent;
+
+    showIdsEntry = new QAction(tr("Show IDs"), this);
+    showIdsEntry->setCheckable(true);
+    showIdsEntry->setChecked(idsShown);
+    connect(showIdsEntry, &QAction::toggled, this, &ResultSubWindow::setShowIds);
+    addAction(showIdsEntry);
+    resetViewEntry = new QAction(tr("Reset view"), this);
+    resetViewEntry->setEnabled(false);
+    connect(resetViewEntry, &QAction::triggered, this, &ResultSubWindow::resetView);
+    addAction(resetViewEntry);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+    setFocusPolicy(Qt::WheelFocus);
 }
 
 double ResultSubWindow::convergenceOf(const PatientScores &patient) const
@@ -79,124 +135,498 @@ bool ResultSubWindow::hasPlace(const PatientScores &patient) const
     return std::isfinite(convergenceOf(patient)) && std::isfinite(variabilityOf(patient));
 }
 
+
+namespace {
+
+// lowest, or highest when value lies above it; the middle when the range is empty.
+double clampInto(double value, double lowest, double highest)
+{
+    if (lowest > highest)
+        return (lowest + highest) * 0.5;
+    return std::clamp(value, lowest, highest);
+}
+
+// Dense points: small and translucent, so that where many lie on one another the plane darkens
+// with their number instead of turning into one black patch.
+constexpr double kDotRadius = 1.5;
+constexpr int kDotAlpha = 90;
+
+} // namespace
+
+bool ResultSubWindow::placeable() const
+{
+    return placedCount > 0 && std::isfinite(xCenter) && std::isfinite(yCenter);
+}
+
 void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
 {
     // Whatever device this drawing is for, the members now belong to it and no longer to the
     // widget's picture.
     picture.invalidate();
+    textRects.clear();
 
     const double cx = width * 0.5;
     const double cy = height * 0.5;
     // Without a finite centre, or without a patient that has both values, there is no plane to
     // place anybody in: the graph keeps its frame and says so.
-    const bool placing = placedCount > 0 && std::isfinite(xCenter) && std::isfinite(yCenter);
+    const bool placing = placeable();
+    const bool full = currentView == fullExtent;
 
     axisPath = QPainterPath();
 
     const ResultGraph::AxisScale xAxis =
-        ResultGraph::axisScale(placing ? xMin : 0.0, placing ? xMax : 0.0,
-                               placing ? xCenter : 0.0, width - 60.0);
+        ResultGraph::axisScale(currentView.x, ResultGraph::xSpan(width));
     const ResultGraph::AxisScale yAxis =
-        ResultGraph::axisScale(placing ? yMin : 0.0, placing ? yMax : 0.0,
-                               placing ? yCenter : 0.0, height - 80.0);
+        ResultGraph::axisScale(currentView.y, ResultGraph::ySpan(height));
     xScale = xAxis.pixelsPerUnit();
     yScale = yAxis.pixelsPerUnit();
 
     points.fill(QPointF(kNotANumber, kNotANumber), scores.size());
     if (placing) {
-        for (int i = 0; i < scores.size(); ++i) {
-            const PatientScores &patient = scores.at(i);
-            if (hasPlace(patient))
-                points[i] = QPointF(xAxis.offset(convergenceOf(patient)) + cx,
-                                    cy - yAxis.offset(variabilityOf(patient)));
+        for (size_t k = 0; k < placedPatients.size(); ++k) {
+            const QPointF &values = placedValues[k];
+            points[placedPatients[k]] =
+                QPointF(xAxis.offset(values.x()) + cx, cy - yAxis.offset(values.y()));
         }
     }
+    // Where the axes cross in the plane; in the full view the middle of the drawing.
+    const QPointF centrePixel = placing
+        ? QPointF(cx + xAxis.offset(xCenter), cy - yAxis.offset(yCenter))
+        : QPointF(cx, cy);
 
     const QFont font = painter->font();
     const QPen pen = painter->pen();
-    drawQuadrantLabels(painter, width, height);
+    drawQuadrantLabels(painter, width, height, centrePixel);
     painter->setPen(pen);
     painter->setFont(font);
 
-    axisPath.moveTo(10, cy);
-    axisPath.lineTo(width - 10, cy);
-    axisPath.moveTo(cx, 10);
-    axisPath.lineTo(cx, height - 10);
+    // An axis whose centre line lies outside the view is kept at the edge, dashed, so that its
+    // ticks stay readable without passing for the centre.
+    const QPointF axes(clampInto(centrePixel.x(), 10, width - 10),
+                       clampInto(centrePixel.y(), 10, height - 10));
+    const bool horizontalOnCentre = axes.y() == centrePixel.y();
+    const bool verticalOnCentre = axes.x() == centrePixel.x();
+    QPainterPath offCentre;
+    QPainterPath &horizontal = horizontalOnCentre ? axisPath : offCentre;
+    horizontal.moveTo(10, axes.y());
+    horizontal.lineTo(width - 10, axes.y());
+    QPainterPath &vertical = verticalOnCentre ? axisPath : offCentre;
+    vertical.moveTo(axes.x(), 10);
+    vertical.lineTo(axes.x(), height - 10);
+
+    // The centre's values first: in a zoomed view the ticks give way to them.
+    if (placing && horizontalOnCentre && verticalOnCentre) {
+        putText(painter, centrePixel.x() + 2, centrePixel.y() + 10, number(xCenter));
+        const QString centre = number(yCenter);
+        const int w = painter->fontMetrics().horizontalAdvance(centre);
+        putText(painter, centrePixel.x() - w - 3, centrePixel.y() - 2, centre);
+    }
 
     if (placing) {
-        const double xTicks[] = {xAxis.offset(xMin), xAxis.offset(xMin) * 0.5, xAxis.offset(xMax),
-                                 xAxis.offset(xMax) * 0.5};
-        const double xLabels[] = {xMin, ResultGraph::midpoint(xCenter, xMin), xMax,
-                                  ResultGraph::midpoint(xCenter, xMax)};
-        for (int t = 0; t < 4; ++t) {
-            const double x = xTicks[t] + cx;
-            axisPath.moveTo(x, cy);
-            axisPath.lineTo(x, cy + 10);
-            painter->drawText(textCoord(x + 2), textCoord(cy + 12), number(xLabels[t]));
-        }
-        const double yTicks[] = {yAxis.offset(yMin), yAxis.offset(yMin) * 0.5, yAxis.offset(yMax),
-                                 yAxis.offset(yMax) * 0.5};
-        const double yLabels[] = {yMin, ResultGraph::midpoint(yCenter, yMin), yMax,
-                                  ResultGraph::midpoint(yCenter, yMax)};
-        for (int t = 0; t < 4; ++t) {
-            const double y = cy - yTicks[t];
-            axisPath.moveTo(cx, y);
-            axisPath.lineTo(cx - 10, y);
-            const QString label = number(yLabels[t]);
-            const int w = painter->fontMetrics().horizontalAdvance(label);
-            painter->drawText(textCoord(cx - w), textCoord(y + 10), label);
-        }
+        if (full)
+            drawFullTicks(painter, cx, cy, xAxis, yAxis);
+        else
+            drawTicks(painter, width, height, axes, xAxis, yAxis);
     }
 
     painter->drawPath(axisPath);
-
-    if (placing) {
-        painter->drawText(textCoord(cx + 2), textCoord(cy + 10), number(xCenter));
-        const QString centre = number(yCenter);
-        const int w = painter->fontMetrics().horizontalAdvance(centre);
-        painter->drawText(textCoord(cx - w - 3), textCoord(cy - 2), centre);
-
-        const QBrush brush = painter->brush();
-        painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
-        for (int i = 0; i < scores.size(); ++i) {
-            if (!hasPlace(scores.at(i)))
-                continue;
-            const QPointF point = points.at(i);
-            painter->drawEllipse(point, 2.0, 2.0);
-            painter->drawText(textCoord(point.x() + 4), textCoord(point.y() + 4),
-                              xmlSafeText(scores.at(i).id));
-        }
-        painter->setBrush(brush);
-    } else {
+    if (!offCentre.isEmpty()) {
+        QPen dashed = pen;
+        dashed.setStyle(Qt::DashLine);
+        painter->setPen(dashed);
+        painter->drawPath(offCentre);
+        painter->setPen(pen);
+    }
+    if (!placing) {
         const QString note = placedCount > 0
             ? tr("Nothing to place: the population has no centre for these methods")
             : tr("Nothing to place: no patient has a value for both methods");
         const int w = painter->fontMetrics().horizontalAdvance(note);
-        painter->drawText(textCoord(cx - w * 0.5), textCoord(cy - 30), note);
+        putText(painter, cx - w * 0.5, cy - 30, note);
     }
 
     const QString convergence = tr("Convergence");
-    painter->drawText(textCoord(width - painter->fontMetrics().horizontalAdvance(convergence) - 10),
-                      textCoord(cy + 25), convergence);
+    putText(painter, width - painter->fontMetrics().horizontalAdvance(convergence) - 10,
+            axes.y() + 25, convergence);
     const QString variability = tr("Variability");
-    painter->drawText(textCoord(cx - painter->fontMetrics().horizontalAdvance(variability) - 3), 30,
-                      variability);
+    double variabilityX = axes.x() - painter->fontMetrics().horizontalAdvance(variability) - 3;
+    if (variabilityX < 0)
+        variabilityX = axes.x() + 3;
+    putText(painter, variabilityX, 30, variability);
 
     drawMethodLines(painter, height);
+
+    // The counts go on top of the points; the IDs keep clear of them as of every text above.
+    const QVector<CountText> countTexts = layOutCounts(painter, width, height, centrePixel);
+    for (const CountText &count : countTexts)
+        textRects.append(count.ground);
+    if (placing)
+        drawPatients(painter, width, height);
+    drawCounts(painter, countTexts);
 }
 
-void ResultSubWindow::drawQuadrantLabels(QPainter *painter, double width, double height)
+void ResultSubWindow::putText(QPainter *painter, double x, double y, const QString &text)
+{
+    const int left = textCoord(x);
+    const int baseline = textCoord(y);
+    painter->drawText(left, baseline, text);
+    const QFontMetricsF metrics(painter->font(), painter->device());
+    textRects.append(QRectF(left, baseline - metrics.ascent(), metrics.horizontalAdvance(text),
+                            metrics.ascent() + metrics.descent()));
+}
+
+bool ResultSubWindow::collides(const QRectF &rect) const
+{
+    for (const QRectF &taken : textRects)
+        if (taken.intersects(rect))
+            return true;
+    return false;
+}
+
+void ResultSubWindow::drawFullTicks(QPainter *painter, double cx, double cy,
+                                    const ResultGraph::AxisScale &xAxis,
+                                    const ResultGraph::AxisScale &yAxis)
+{
+    const double xTicks[] = {xAxis.offset(xMin), xAxis.offset(xMin) * 0.5, xAxis.offset(xMax),
+                             xAxis.offset(xMax) * 0.5};
+    const double xLabels[] = {xMin, ResultGraph::midpoint(xCenter, xMin), xMax,
+                              ResultGraph::midpoint(xCenter, xMax)};
+    for (int t = 0; t < 4; ++t) {
+        const double x = xTicks[t] + cx;
+        axisPath.moveTo(x, cy);
+        axisPath.lineTo(x, cy + 10);
+        putText(painter, x + 2, cy + 12, number(xLabels[t]));
+    }
+    const double yTicks[] = {yAxis.offset(yMin), yAxis.offset(yMin) * 0.5, yAxis.offset(yMax),
+                             yAxis.offset(yMax) * 0.5};
+    const double yLabels[] = {yMin, ResultGraph::midpoint(yCenter, yMin), yMax,
+                              ResultGraph::midpoint(yCenter, yMax)};
+    for (int t = 0; t < 4; ++t) {
+        const double y = cy - yTicks[t];
+        axisPath.moveTo(cx, y);
+        axisPath.lineTo(cx - 10, y);
+        const QString label = number(yLabels[t]);
+        const int w = painter->fontMetrics().horizontalAdvance(label);
+        putText(painter, cx - w, y + 10, label);
+    }
+}
+
+void ResultSubWindow::drawTicks(QPainter *painter, double width, double height,
+                                const QPointF &axes, const ResultGraph::AxisScale &xAxis,
+                                const ResultGraph::AxisScale &yAxis)
+{
+    const double cx = width * 0.5;
+    const double cy = height * 0.5;
+    const QFontMetrics metrics = painter->fontMetrics();
+
+    const QPointF low = ResultGraph::valueAt(currentView, width, height, QPointF(10, height - 10));
+    const QPointF high = ResultGraph::valueAt(currentView, width, height, QPointF(width - 10, 10));
+
+    const ResultGraph::Ticks xTicks =
+        ResultGraph::niceTicks(low.x(), high.x(), std::max(2, static_cast<int>((width - 20) / 100)));
+    // Below the axis, unless that runs into the method lines at the bottom.
+    const double labelY = axes.y() + 12 > height - 30 ? axes.y() - 4 : axes.y() + 12;
+    double lastRight = -std::numeric_limits<double>::max();
+    for (double t : xTicks.values) {
+        const double x = cx + xAxis.offset(t);
+        if (!(x >= 10 && x <= width - 10))
+            continue;
+        axisPath.moveTo(x, axes.y());
+        axisPath.lineTo(x, axes.y() + 10);
+        const QString label = ResultGraph::tickText(t, xTicks.step);
+        const double left = x + 2;
+        const double right = left + metrics.horizontalAdvance(label);
+        if (left < lastRight + 4 || right > width
+            || collides(QRectF(left, labelY - metrics.ascent(), right - left, metrics.height())))
+            continue;
+        putText(painter, left, labelY, label);
+        lastRight = right;
+    }
+
+    const ResultGraph::Ticks yTicks =
+        ResultGraph::niceTicks(low.y(), high.y(), std::max(2, static_cast<int>((height - 20) / 60)));
+    for (double t : yTicks.values) {
+        const double y = cy - yAxis.offset(t);
+        if (!(y >= 10 && y <= height - 10))
+            continue;
+        axisPath.moveTo(axes.x(), y);
+        axisPath.lineTo(axes.x() - 10, y);
+        const QString label = ResultGraph::tickText(t, yTicks.step);
+        const int w = metrics.horizontalAdvance(label);
+        double left = axes.x() - w;
+        if (left < 2)
+            left = axes.x() + 4;
+        if (collides(QRectF(left, y + 10 - metrics.ascent(), w, metrics.height())))
+            continue;
+        putText(painter, left, y + 10, label);
+    }
+}
+
+void ResultSubWindow::drawPatients(QPainter *painter, double width, double height)
+{
+    std::vector<int> visible;
+    visible.reserve(placedPatients.size());
+    for (int i : placedPatients) {
+        const QPointF &point = points.at(i);
+        if (point.x() >= 0 && point.x() <= width && point.y() >= 0 && point.y() <= height)
+            visible.push_back(i);
+    }
+
+    if (visible.size() <= static_cast<size_t>(ResultGraph::kAllLabelsLimit)) {
+        const QBrush brush = painter->brush();
+        painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+        for (int i : visible) {
+            const QPointF point = points.at(i);
+            painter->drawEllipse(point, 2.0, 2.0);
+            if (idsShown)
+                painter->drawText(textCoord(point.x() + 4), textCoord(point.y() + 4),
+                                  xmlSafeText(scores.at(i).id));
+        }
+        painter->setBrush(brush);
+        return;
+    }
+
+    drawDots(painter, width, height, visible);
+    if (!idsShown)
+        return;
+
+    // The labels that fit, in the patients' order, clear of the graph's own texts. Measuring a
+    // label's text is what costs, so a probe at the label's start turns most of them away first:
+    // half the sum of the characters' own advances, which lies within the label's true width for
+    // any text but the rarest (where a label that would have fitted is left out, never one that
+    // overlaps one drawn).
+    const QRectF area(0, 0, width, height);
+    const QFontMetricsF metrics(painter->font(), painter->device());
+    const double ascent = metrics.ascent();
+    const double textHeight = metrics.ascent() + metrics.descent();
+    double latinAdvance[128];
+    for (int c = 0; c < 128; ++c)
+        latinAdvance[c] = metrics.horizontalAdvance(QChar(c));
+    const auto probeWidth = [&](const QString &text) {
+        double sum = 0;
+        bool latin = true;
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                sum += latinAdvance[c.unicode()];
+            } else {
+                sum += metrics.horizontalAdvance(c);
+                latin = false;
+            }
+        }
+        // Plain ASCII shapes to the sum of its advances but for kerning.
+        return std::max(1.0, sum * (latin ? 0.9 : 0.5));
+    };
+    // The widths measured stay valid while the font and the device's resolution do, which is
+    // for every drawing on the screen: a zoom step measures only the IDs it has not seen.
+    const QString fontKey = painter->font().key() + QLatin1Char('@')
+        + QString::number(painter->device()->logicalDpiX()) + QLatin1Char(',')
+        + QString::number(painter->device()->logicalDpiY());
+    if (fontKey != labelWidthsKey || labelWidths.size() != static_cast<size_t>(scores.size())) {
+        labelWidthsKey = fontKey;
+        labelWidths.assign(static_cast<size_t>(scores.size()), -1.0f);
+    }
+    const auto labelWidth = [&](int i, const QString &id) {
+        float &known = labelWidths[static_cast<size_t>(i)];
+        if (known < 0)
+            known = static_cast<float>(metrics.horizontalAdvance(id));
+        return static_cast<double>(known);
+    };
+    ResultGraph::LabelSpace space(width, height);
+    for (const QRectF &rect : qAsConst(textRects))
+        space.take(rect);
+    for (int i : visible) {
+        const QPointF point = points.at(i);
+        const int x = textCoord(point.x() + 4);
+        const int y = textCoord(point.y() + 4);
+        const QRectF start(x, y - ascent, 1, textHeight);
+        if (!area.contains(start) || !space.isFree(start))
+            continue;
+        const QRectF probe(x, y - ascent, probeWidth(scores.at(i).id), textHeight);
+        if (!area.contains(probe) || !space.isFree(probe))
+            continue;
+        const QString id = xmlSafeText(scores.at(i).id);
+        // Rounded up, so that the width kept is never short of the text's.
+        const QRectF label(x, y - ascent, labelWidth(i, id) + 1, textHeight);
+        if (area.contains(label) && space.tryTake(label))
+            painter->drawText(x, y, id);
+    }
+}
+
+void ResultSubWindow::drawDots(QPainter *painter, double width, double height,
+                               const std::vector<int> &visible)
+{
+    // The dots become one image of their density, drawn at once: at a fraction of the cost of
+    // an ellipse each, and the same picture on the screen and on the SVG page. A pixel device
+    // gets it at its own resolution; a page at three times its points, for print.
+    double sx = 3.0;
+    double sy = 3.0;
+    const QPaintEngine *engine = painter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster) {
+        const QTransform transform = painter->deviceTransform();
+        const bool scaled = transform.type() <= QTransform::TxScale && transform.m11() > 0
+            && transform.m22() > 0;
+        sx = scaled ? transform.m11() : 1.0;
+        sy = scaled ? transform.m22() : 1.0;
+    }
+    constexpr double largest = 8192;
+    sx = std::min(sx, largest / std::max(width, 1.0));
+    sy = std::min(sy, largest / std::max(height, 1.0));
+    const int layerWidth = static_cast<int>(std::ceil(width * sx));
+    const int layerHeight = static_cast<int>(std::ceil(height * sy));
+    if (layerWidth < 1 || layerHeight < 1)
+        return;
+    const QImage layer = densityImage(layerWidth, layerHeight, sx, sy, visible);
+    painter->drawImage(QRectF(0, 0, layerWidth / sx, layerHeight / sy), layer);
+}
+
+QImage ResultSubWindow::densityImage(int columns, int rows, double sx, double sy,
+                                     const std::vector<int> &visible)
+{
+    // Every dot adds its coverage (in sixteenths of a pixel) to the pixels under it; a pixel's
+    // darkness then follows the logarithm of its total, so that one dot shows grey, and a
+    // hundred on one another darker but not black, with room left for thousands.
+    constexpr int full = 16;
+    const double radius = kDotRadius * std::max(sx, sy);
+    const int reach = static_cast<int>(std::ceil(radius + 0.5));
+    const int side = 2 * reach + 1;
+    std::vector<quint32> kernel(static_cast<size_t>(side * side), 0);
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const double coverage =
+                std::clamp(radius + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
+            kernel[static_cast<size_t>((dy + reach) * side + dx + reach)] =
+                static_cast<quint32>(std::lround(full * coverage));
+        }
+    }
+
+    densitySums.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
+    quint32 *const sums = densitySums.data();
+    for (int i : visible) {
+        const QPointF point = points.at(i);
+        const int x = static_cast<int>(std::floor(point.x() * sx));
+        const int y = static_cast<int>(std::floor(point.y() * sy));
+        for (int dy = -reach; dy <= reach; ++dy) {
+            const int row = y + dy;
+            if (row < 0 || row >= rows)
+                continue;
+            quint32 *line = sums + static_cast<size_t>(row) * static_cast<size_t>(columns);
+            const quint32 *weights = kernel.data() + (dy + reach) * side + reach;
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int column = x + dx;
+                if (column >= 0 && column < columns)
+                    line[column] += weights[dx];
+            }
+        }
+    }
+
+    static const std::vector<uchar> darkness = [] {
+        // Alpha for a total of n sixteenths: a linear ramp up to one whole dot, then
+        // kDotAlpha + 40 per tenfold, up to 230.
+        std::vector<uchar> table;
+        for (int n = 0;; ++n) {
+            const double dots = double(n) / full;
+            const double alpha =
+                dots < 1.0 ? kDotAlpha * dots : kDotAlpha + 40.0 * std::log10(dots);
+            if (alpha >= 230.0)
+                break;
+            table.push_back(static_cast<uchar>(std::lround(alpha)));
+        }
+        return table;
+    }();
+
+    QImage image(columns, rows, QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < rows; ++row) {
+        const quint32 *line = sums + static_cast<size_t>(row) * static_cast<size_t>(columns);
+        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(row));
+        for (int column = 0; column < columns; ++column) {
+            const quint32 n = line[column];
+            const quint32 alpha = n < darkness.size() ? darkness[n] : 230;
+            // Black, premultiplied: only the alpha channel is set.
+            pixels[column] = alpha << 24;
+        }
+    }
+    return image;
+}
+
+void ResultSubWindow::drawQuadrantLabels(QPainter *painter, double width, double height,
+                                         const QPointF &centrePixel)
 {
     painter->setFont(QFont(QStringLiteral("Arial"), 30));
     painter->setPen(QColor(128, 128, 128, 100));
-    const int left = textCoord(width / 4);
-    const int right = textCoord(3 * width / 4);
-    const int top = textCoord(height / 4);
-    const int bottom = textCoord(3 * height / 4);
-    painter->drawText(left, top, tr("B/W"));
-    painter->drawText(right, top, tr("W/W"));
-    painter->drawText(left, bottom, tr("B/B"));
-    painter->drawText(right, bottom, tr("W/B"));
+    const char *const labels[] = {nullptr, QT_TR_NOOP("W/W"), QT_TR_NOOP("B/W"), QT_TR_NOOP("B/B"),
+                                  QT_TR_NOOP("W/B")};
+    for (int quadrant : {2, 1, 3, 4}) {
+        const QRectF region =
+            ResultGraph::quadrantRegion(quadrant, centrePixel, width, height);
+        if (region.isEmpty())
+            continue;
+        painter->drawText(textCoord(region.center().x()), textCoord(region.center().y()),
+                          tr(labels[quadrant]));
+    }
+}
+
+QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *painter, double width,
+                                                                  double height,
+                                                                  const QPointF &centrePixel) const
+{
+    QVector<CountText> texts;
+    QFont bold = painter->font();
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold, painter->device());
+    const QLocale numbers = locale();
+    const QString format = tr("%1 · %2 %");
+    for (int quadrant : {2, 1, 3, 4}) {
+        const QRectF region =
+            ResultGraph::quadrantRegion(quadrant, centrePixel, width, height);
+        if (region.isEmpty())
+            continue;
+        CountText count;
+        count.text = ResultGraph::countText(counts.counts[static_cast<size_t>(quadrant)],
+                                            counts.placed(), numbers, format);
+        // Under the quadrant's label, which stands with its left end and baseline at the
+        // middle of the quadrant's visible part.
+        count.x = textCoord(region.center().x());
+        count.y = textCoord(region.center().y() + 22);
+        count.ground = QRectF(count.x - 3, count.y - metrics.ascent() - 2,
+                              metrics.horizontalAdvance(count.text) + 6,
+                              metrics.ascent() + metrics.descent() + 4);
+        texts.append(count);
+    }
+    const QString caption =
+        tr("Left out for want of a value: %1").arg(numbers.toString(counts.leftOut()));
+    const QFontMetricsF plain(painter->font(), painter->device());
+    CountText left;
+    left.text = caption;
+    left.x = textCoord(width - plain.horizontalAdvance(caption) - 5);
+    left.y = textCoord(height - 2);
+    left.ground = QRectF(left.x, left.y - plain.ascent(), plain.horizontalAdvance(caption),
+                         plain.ascent() + plain.descent());
+    left.caption = true;
+    texts.append(left);
+    return texts;
+}
+
+void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts)
+{
+    const QFont font = painter->font();
+    const QPen pen = painter->pen();
+    QFont bold = font;
+    bold.setBold(true);
+    for (const CountText &count : texts) {
+        if (count.caption) {
+            painter->setFont(font);
+            painter->setPen(pen);
+        } else {
+            // Drawn over the points on a light ground, so that it stays readable in the thick
+            // of them.
+            painter->fillRect(count.ground, QColor(255, 255, 255, 200));
+            painter->setFont(bold);
+            painter->setPen(QColor(64, 64, 64));
+        }
+        painter->drawText(count.x, count.y, count.text);
+    }
+    painter->setFont(font);
+    painter->setPen(pen);
 }
 
 void ResultSubWindow::drawMethodLines(QPainter *painter, double height)
@@ -205,11 +635,195 @@ void ResultSubWindow::drawMethodLines(QPainter *painter, double height)
     const int y = ResultGraph::methodIndex(yMethod);
     const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
     const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
-    painter->drawText(5, textCoord(height - 2), tr("Convergence: ") + convergenceName);
-    painter->drawText(5, textCoord(height - 15), tr("Variability: ") + variabilityName);
+    putText(painter, 5, height - 2, tr("Convergence: ") + convergenceName);
+    putText(painter, 5, height - 15, tr("Variability: ") + variabilityName);
+}
+
+void ResultSubWindow::setView(const ResultGraph::PlaneView &view)
+{
+    if (view == currentView)
+        return;
+    currentView = view;
+    resetViewEntry->setEnabled(currentView != fullExtent);
+    picture.invalidate();
+    update();
+}
+
+void ResultSubWindow::zoomAt(const QPointF &anchor, double factor)
+{
+    if (placeable())
+        setView(ResultGraph::zoomedView(currentView, fullExtent, anchor, width(), height(), factor));
+}
+
+void ResultSubWindow::panBy(const QPointF &delta)
+{
+    if (placeable())
+        setView(ResultGraph::pannedView(currentView, fullExtent, delta, width(), height()));
+}
+
+void ResultSubWindow::resetView()
+{
+    setView(fullExtent);
+}
+
+void ResultSubWindow::setShowIds(bool show)
+{
+    if (show == idsShown)
+        return;
+    idsShown = show;
+    showIdsEntry->setChecked(show);
+    picture.invalidate();
+    update();
+}
+
+int ResultSubWindow::patientNear(const QPointF &pixel, double radius) const
+{
+    if (!placeable())
+        return -1;
+    const double w = width();
+    const double h = height();
+    const QRectF area(0, 0, w, h);
+    double best = radius * radius;
+    int found = -1;
+    for (size_t k = 0; k < placedPatients.size(); ++k) {
+        const QPointF point = ResultGraph::pixelOf(currentView, w, h, placedValues[k].x(),
+                                                   placedValues[k].y());
+        if (!area.contains(point))
+            continue;
+        const double dx = point.x() - pixel.x();
+        const double dy = point.y() - pixel.y();
+        const double distance = dx * dx + dy * dy;
+        if (distance <= best) {
+            best = distance;
+            found = placedPatients[k];
+        }
+    }
+    return found;
+}
+
+QString ResultSubWindow::patientToolTip(int index) const
+{
+    if (index < 0 || index >= scores.size())
+        return QString();
+    const PatientScores &patient = scores.at(index);
+    const QStringList lines{xmlSafeText(patient.id),
+                            tr("Convergence: ") + number(convergenceOf(patient)),
+                            tr("Variability: ") + number(variabilityOf(patient))};
+    QStringList escaped;
+    for (const QString &line : lines)
+        escaped << line.toHtmlEscaped();
+    // Rich text, so that an ID that looks like markup is shown as it is written.
+    return QStringLiteral("<p style='white-space:pre'>") + escaped.join(QStringLiteral("<br>"))
+        + QStringLiteral("</p>");
 }
 
 void ResultSubWindow::paintEvent(QPaintEvent *)
 {
     picture.paint(this, [this](QPainter *painter, double w, double h) { drawGraph(painter, w, h); });
+}
+
+bool ResultSubWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const int index = patientNear(help->pos());
+        if (index < 0) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), patientToolTip(index), this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ResultSubWindow::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    zoomAt(event->position(), std::pow(kZoomStep, delta / 120.0));
+    event->accept();
+}
+
+void ResultSubWindow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    dragging = true;
+    dragFrom = eventPosition(event);
+    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+}
+
+void ResultSubWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragging) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF position = eventPosition(event);
+    panBy(position - dragFrom);
+    dragFrom = position;
+    event->accept();
+}
+
+void ResultSubWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !dragging) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    dragging = false;
+    unsetCursor();
+    event->accept();
+}
+
+void ResultSubWindow::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    resetView();
+    event->accept();
+}
+
+void ResultSubWindow::keyPressEvent(QKeyEvent *event)
+{
+    const QPointF middle(width() * 0.5, height() * 0.5);
+    switch (event->key()) {
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+        zoomAt(middle, kZoomStep);
+        break;
+    case Qt::Key_Minus:
+        zoomAt(middle, 1.0 / kZoomStep);
+        break;
+    // An arrow moves the view that way, so the picture moves the other.
+    case Qt::Key_Left:
+        panBy(QPointF(kPanStep * width(), 0));
+        break;
+    case Qt::Key_Right:
+        panBy(QPointF(-kPanStep * width(), 0));
+        break;
+    case Qt::Key_Up:
+        panBy(QPointF(0, kPanStep * height()));
+        break;
+    case Qt::Key_Down:
+        panBy(QPointF(0, -kPanStep * height()));
+        break;
+    case Qt::Key_0:
+        resetView();
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
 }

@@ -55,8 +55,11 @@ QVariant CPatientsModel::data(const QModelIndex &index, int role) const
 
 QVariant CPatientsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+    if (role != Qt::DisplayRole)
         return {};
+    // Rows are numbered from 1, in workbook order: a filtered view shows each patient's own number.
+    if (orientation == Qt::Vertical)
+        return section >= 0 && section < records.size() ? QVariant(section + 1) : QVariant();
     switch (section) {
     case 0:
         return tr("Id patient");

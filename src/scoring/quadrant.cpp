@@ -14,3 +14,13 @@ quint32 quadrantOf(double convergence, double convergenceCentre, double variabil
         return variabilityBetter ? 3 : 2;
     return variabilityBetter ? 4 : 1;
 }
+
+quint32 combinationQuadrant(const PatientScores &patient, const PatientScores &centre, int combination)
+{
+    if (combination < 0 || combination >= kCombinationCount)
+        return 0;
+    const std::size_t l = std::size_t(combination / 3);
+    const std::size_t m = std::size_t(combination % 3);
+    return quadrantOf(patient.convergence[l], centre.convergence[l], patient.variability[m],
+                      centre.variability[m]);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "patient.h"
+
 #include <QtGlobal>
 
 // The one rule by which a patient is judged against a centre: lower is better for every method,
@@ -23,3 +25,11 @@ inline Standing standingOf(double value, double centre)
 // 0 when any of the four numbers is NaN.
 quint32 quadrantOf(double convergence, double convergenceCentre, double variability,
                    double variabilityCentre);
+
+// The nine combinations of one convergence method l and one variability method m, numbered
+// c = 3 * l + m.
+inline constexpr int kCombinationCount = 9;
+
+// Quadrant of a patient under combination c against centre (the analysis workbook's and the
+// method agreement's quadrant table): 1 to 4, or 0 when the patient has none or c is not 0 to 8.
+quint32 combinationQuadrant(const PatientScores &patient, const PatientScores &centre, int combination);

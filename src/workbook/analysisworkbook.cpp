@@ -72,10 +72,7 @@ std::vector<PatientJudgement> judge(const QVector<PatientScores> &scores, const 
         const PatientScores &s = scores.at(p);
         PatientJudgement &j = judgements[std::size_t(p)];
         for (std::size_t c = 0; c < kCombinations; ++c) {
-            const std::size_t l = c / 3;
-            const std::size_t m = c % 3;
-            const quint32 q =
-                quadrantOf(s.convergence[l], centre.convergence[l], s.variability[m], centre.variability[m]);
+            const quint32 q = combinationQuadrant(s, centre, int(c));
             j.quadrant[c] = q <= 4 ? quint8(q) : 0;
         }
         for (std::size_t k = 0; k < 3; ++k) {

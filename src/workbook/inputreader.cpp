@@ -1,5 +1,7 @@
 #include "inputreader.h"
 
+#include "valuetext.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -16,6 +18,9 @@ QString layoutHint()
 
 // Percent of the whole open spent loading the sheet; the rest goes to reading the patients.
 constexpr int kLoadShare = 90;
+
+// 2^53: below it every whole number has a double of its own.
+constexpr double kExactWholeLimit = 9007199254740992.0;
 
 } // namespace
 
@@ -48,10 +53,21 @@ QVector<double> readPatientValues(const xlsx::Document &document, qint32 index)
     return QVector<double>(buffer.cbegin(), buffer.cend());
 }
 
-QString readPatientId(const xlsx::Document &document, qint32 row) { return document.read(row, 1).toString(); }
+QString readPatientId(const xlsx::Document &document, qint32 row)
+{
+    const QVariant cell = document.read(row, 1);
+    // A number's shortest text turns hospital numbers such as 20000000 into "2e+07". A whole
+    // number that a double holds exactly reads as its digits, as the sheet shows it.
+    if (cell.userType() == QMetaType::Double) {
+        const double value = cell.toDouble();
+        if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < kExactWholeLimit)
+            return QString::number(qint64(value));
+    }
+    return xlsx::cellText(cell);
+}
 
 bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,
-                  const ProgressCallback &progress)
+                  const ProgressCallback &progress, InputSheet *sheet)
 {
     const QString shownName = QFileInfo(fileName).fileName();
     auto fail = [&](const QString &text) {
@@ -93,5 +109,10 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
         return cancelled();
     if (records)
         *records = std::move(read);
+    if (sheet) {
+        sheet->name = document.sheetName();
+        sheet->activeTab = document.activeTabName();
+        sheet->isActiveTab = document.readsActiveTab();
+    }
     return true;
 }

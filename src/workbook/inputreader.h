@@ -11,9 +11,19 @@ qint32 countPatients(const xlsx::Document &document);
 QVector<double> readPatientValues(const xlsx::Document &document, qint32 index);
 QString readPatientId(const xlsx::Document &document, qint32 row);
 
-// Opens fileName and reads every patient row into records (idealKvadrant -1). On failure (the
-// file is not a readable workbook, it has no patient rows, or progress cancelled) returns false,
-// leaves records untouched and sets message to a text for the user that names the file, says what
-// is wrong and what the workbook must look like.
+// Which sheet of the workbook the patients came from.
+struct InputSheet
+{
+    QString name;
+    // The tab the workbook opens on; not the sheet read when it holds no cells (a chart sheet).
+    QString activeTab;
+    bool isActiveTab = true;
+};
+
+// Opens fileName and reads every patient row into records (idealKvadrant -1); sheet, when given,
+// says which sheet they came from. On failure (the file is not a readable workbook, it has no
+// patient rows, or progress cancelled) returns false, leaves records and sheet untouched and sets
+// message to a text for the user that names the file, says what is wrong and what the workbook
+// must look like.
 bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,
-                  const ProgressCallback &progress = {});
+                  const ProgressCallback &progress = {}, InputSheet *sheet = nullptr);

@@ -112,7 +112,9 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
             const int count = records.at(k).values.size();
             if (count == 0)
                 continue;
-            if (!chart->addSeries({k + 2, 2, k + 2, count + 1}, data, {1, 2, 1, count + 1}))
+            // Named after the patient's ID cell, so the legend tells the patients apart.
+            if (!chart->addSeries({k + 2, 2, k + 2, count + 1}, data, {1, 2, 1, count + 1},
+                                  {k + 2, 1, k + 2, 1}))
                 break;
         }
     }

@@ -192,6 +192,8 @@ struct Document::Private
 {
     QString error;
     QString sheetName;
+    QString activeTabName;
+    bool readsActiveTab = false;
     bool loaded = false;
     bool cancelled = false;
     ZipArchive archive;
@@ -329,12 +331,13 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
             ? resolveTarget(workbookPart, relationship->target)
             : QString();
     };
-    if (workbook.activeTab < workbook.sheets.size()) {
-        const SheetEntry &active = workbook.sheets[size_t(workbook.activeTab)];
-        sheetPart = worksheetPart(active);
-        if (!sheetPart.isEmpty())
-            chosen = &active;
-    }
+    const SheetEntry &active = workbook.activeTab < workbook.sheets.size()
+        ? workbook.sheets[size_t(workbook.activeTab)]
+        : workbook.sheets.front();
+    activeTabName = active.name;
+    sheetPart = worksheetPart(active);
+    if (!sheetPart.isEmpty())
+        chosen = &active;
     for (size_t i = 0; !chosen && i < workbook.sheets.size(); ++i) {
         sheetPart = worksheetPart(workbook.sheets[i]);
         if (!sheetPart.isEmpty())
@@ -345,6 +348,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
         return false;
     }
     sheetName = chosen->name;
+    readsActiveTab = chosen == &active;
 
     for (const Relationship &relationship : workbookRelationships.relationships) {
         if (relationship.external || !hasType(relationship, QStringLiteral("sharedStrings")))
@@ -419,6 +423,10 @@ QString Document::errorString() const { return d->error; }
 bool Document::wasCancelled() const { return d->cancelled; }
 
 QString Document::sheetName() const { return d->sheetName; }
+
+QString Document::activeTabName() const { return d->activeTabName; }
+
+bool Document::readsActiveTab() const { return d->readsActiveTab; }
 
 void Document::discardRowsBefore(int row) { d->cells.releaseRowsBefore(row); }
 

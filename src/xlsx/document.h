@@ -29,6 +29,11 @@ public:
     bool wasCancelled() const;
     // The name of the current worksheet, as its tab shows it.
     QString sheetName() const;
+    // The name of the tab that the workbook opens on (its first tab when it names none that
+    // exists), whatever kind of sheet that is. It is not the current worksheet when it holds no
+    // cells, a chart sheet for example.
+    QString activeTabName() const;
+    bool readsActiveTab() const;
 
     // An empty cell gives an invalid QVariant (empty text, number 0); a numeric cell its double;
     // a text cell (shared, inline or a formula's text result) its QString. Booleans read as the

@@ -186,7 +186,8 @@ int Chart::seriesCount() const
     return d->seriesCount;
 }
 
-bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRange &xValues)
+bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRange &xValues,
+                      const CellRange &name)
 {
     OutputDocument::Private *doc = d->document;
     if (doc->failed || doc->finished)
@@ -197,7 +198,8 @@ bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRan
     if (!known)
         return doc->fail(QCoreApplication::translate(
             "Workbook", "a chart series refers to a sheet that is not part of the workbook."));
-    if (!validRange(values) || !validRange(xValues))
+    const bool named = name.firstRow != 0 || name.firstColumn != 0;
+    if (!validRange(values) || !validRange(xValues) || (named && !validRange(name)))
         return doc->fail(QCoreApplication::translate(
             "Workbook", "a chart series needs a range of at least one cell inside the sheet."));
     if (d->seriesCount >= kMaxSeries)
@@ -210,13 +212,16 @@ bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRan
     lxw_chart_series *series = chart_add_series(d->chart, nullptr, nullptr);
     if (!series)
         return doc->fail(QCoreApplication::translate("Workbook", "a chart series could not be added."));
-    const char *name = sheet->utf8Name.constData();
-    chart_series_set_categories(series, name, lxw_row_t(xValues.firstRow - 1), lxw_col_t(xValues.firstColumn - 1),
+    const char *sheetName = sheet->utf8Name.constData();
+    chart_series_set_categories(series, sheetName, lxw_row_t(xValues.firstRow - 1), lxw_col_t(xValues.firstColumn - 1),
                                 lxw_row_t(xValues.lastRow - 1), lxw_col_t(xValues.lastColumn - 1));
-    chart_series_set_values(series, name, lxw_row_t(values.firstRow - 1), lxw_col_t(values.firstColumn - 1),
+    chart_series_set_values(series, sheetName, lxw_row_t(values.firstRow - 1), lxw_col_t(values.firstColumn - 1),
                             lxw_row_t(values.lastRow - 1), lxw_col_t(values.lastColumn - 1));
-    // Both setters report nothing; an unset sheet name is how a failed one shows.
-    if (!series->categories || !series->categories->sheetname || !series->values || !series->values->sheetname)
+    if (named)
+        chart_series_set_name_range(series, sheetName, lxw_row_t(name.firstRow - 1), lxw_col_t(name.firstColumn - 1));
+    // The setters report nothing; an unset sheet name is how a failed one shows.
+    if (!series->categories || !series->categories->sheetname || !series->values || !series->values->sheetname
+        || (named && (!series->title.range || !series->title.range->sheetname)))
         return doc->fail(QCoreApplication::translate("Workbook", "a chart series could not be added."));
     ++d->seriesCount;
     return true;

@@ -32,8 +32,11 @@ public:
     bool setChartType(ChartType type);
 
     // One more series: values from the given cells of sheet, X values (scatter) or categories
-    // from xValues of the same sheet. A range must hold at least one cell.
-    bool addSeries(const CellRange &values, const Sheet *sheet, const CellRange &xValues);
+    // from xValues of the same sheet. A range must hold at least one cell. The series takes its
+    // name from the first cell of name in the same sheet; without one, spreadsheet programs make
+    // up a name ("Series1", "Row 2").
+    bool addSeries(const CellRange &values, const Sheet *sheet, const CellRange &xValues,
+                   const CellRange &name = {});
 
     int seriesCount() const;
 

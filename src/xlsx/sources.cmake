@@ -8,6 +8,7 @@ add_library(hba1c_xlsx STATIC
   xlsx/cellstore.cpp xlsx/cellstore.h
   xlsx/sheetparser.cpp xlsx/sheetparser.h
   xlsx/document.cpp xlsx/document.h
+  xlsx/valuetext.cpp xlsx/valuetext.h
   xlsx/outputdocument.cpp xlsx/outputdocument.h
   xlsx/writersupport.cpp xlsx/writersupport.h
   xlsx/celltext.cpp xlsx/celltext.h

@@ -25,6 +25,13 @@ public:
         QString text;
         bool underWaitCursor;
     };
+    struct Question
+    {
+        QWidget *parent;
+        QString title;
+        QString text;
+        QStringList answers;
+    };
     struct FileQuestion
     {
         QString caption;
@@ -35,6 +42,12 @@ public:
     QQueue<QString> openAnswers;
     QQueue<QString> saveAnswers;
     QQueue<std::optional<QString>> nameAnswers;
+    // As a name answer: the user accepts the proposed text as it stands.
+    static QString acceptProposal() { return QStringLiteral("\u0001accept the proposal"); }
+    // Indexes into the answers of a question; an empty queue gives the last (Cancel).
+    QQueue<int> questionAnswers;
+    // Called when a question is put, before it is answered.
+    std::function<void(const Question &)> onQuestion;
     // Runs in place of the dialog's event loop; returns the dialog's result.
     std::function<int(QDialog *)> dialogAnswer;
     // Called when a box is shown, before the command goes on.
@@ -44,6 +57,7 @@ public:
 
     QVector<Box> boxes;
     QVector<Box> abouts;
+    QVector<Question> questions;
     QVector<FileQuestion> openQuestions;
     QVector<FileQuestion> saveQuestions;
     QStringList proposedNames;
@@ -68,7 +82,7 @@ public:
         proposedNames.append(*text);
         const std::optional<QString> answer =
             nameAnswers.isEmpty() ? std::nullopt : nameAnswers.dequeue();
-        if (answer)
+        if (answer && *answer != acceptProposal())
             *text = *answer;
         return answer.has_value();
     }
@@ -77,6 +91,14 @@ public:
         boxes.append({parent, title, text, waitCursorShown()});
         if (onInformation)
             onInformation(boxes.last());
+    }
+    int question(QWidget *parent, const QString &title, const QString &text,
+                 const QStringList &answers) override
+    {
+        questions.append({parent, title, text, answers});
+        if (onQuestion)
+            onQuestion(questions.last());
+        return questionAnswers.isEmpty() ? int(answers.size()) - 1 : questionAnswers.dequeue();
     }
     void about(QWidget *parent, const QString &title, const QString &text) override
     {

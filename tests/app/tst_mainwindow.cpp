@@ -228,8 +228,12 @@ void TestMainWindow::actions_data()
     QTest::newRow("Settings") << 3 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
     QTest::newRow("Groups graph") << 4 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
     QTest::newRow("Save data analysis") << 5 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Close file") << 6 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 7 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Import marks...") << 6 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
+                                     << true;
+    QTest::newRow("Export marks...") << 7 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
+                                     << true;
+    QTest::newRow("Close file") << 8 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 9 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -243,14 +247,16 @@ void TestMainWindow::actions()
     MainWindow window;
 
     const QList<QAction *> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
+    QCOMPARE(menus.size(), 3);
     QCOMPARE(menus[0]->text(), QStringLiteral("File"));
     QCOMPARE(menus[0]->menu(), window.fileMenu);
-    QCOMPARE(menus[1]->text(), QStringLiteral("Help"));
-    QCOMPARE(menus[1]->menu(), window.helpMenu);
+    QCOMPARE(menus[1]->text(), QStringLiteral("Analysis"));
+    QCOMPARE(menus[1]->menu(), window.analysisMenu);
+    QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
+    QCOMPARE(menus[2]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 8);
+    QCOMPARE(entries.size(), 10);
     QAction *action = entries[position];
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);

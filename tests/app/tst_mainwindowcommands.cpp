@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -76,6 +77,13 @@ QStringList verdicts(const MainWindow &window)
     for (int row = 0; row < model->rowCount(); ++row)
         texts.append(model->index(row, 1).data().toString());
     return texts;
+}
+
+// The patients model behind the patients table, which shows it through the ID filter.
+const QAbstractItemModel *shownModel(const MainWindow &window)
+{
+    const auto *filter = qobject_cast<const QSortFilterProxyModel *>(window.patientsView->model());
+    return filter ? filter->sourceModel() : window.patientsView->model();
 }
 
 QList<int> selectedRows(const MainWindow &window)
@@ -236,6 +244,8 @@ void TestMainWindowCommands::openReadsRowsAsInTheTables()
                        {"P3"},
                        {"P1", 70, 71, 72},
                        {17, 40, 41},
+                       {20000000, 55, 56},
+                       {-15, 50},
                        {"   ", 99},
                        {"P8", 10}});
     openFile(*m_window, fileName);
@@ -246,16 +256,18 @@ void TestMainWindowCommands::openReadsRowsAsInTheTables()
     QCOMPARE(fake.openQuestions[0].caption, QStringLiteral("Open file"));
     QCOMPARE(fake.openQuestions[0].filter, QStringLiteral("Xlsx document (*.xlsx)"));
 
-    const QStringList ids{"P1", " 17 ", "P3", "P1", "17"};
-    const QVector<QVector<double>> values{{50, 48}, {60}, {}, {70, 71, 72}, {40, 41}};
+    // A numeric ID reads as the sheet shows it, not as "2e+07".
+    const QStringList ids{"P1", " 17 ", "P3", "P1", "17", "20000000", "-15"};
+    const QVector<QVector<double>> values{{50, 48}, {60}, {}, {70, 71, 72}, {40, 41}, {55, 56}, {50}};
     const QAbstractItemModel *patients = m_window->patientsView->model();
-    QCOMPARE(patients, m_window->patientsModel);
+    QCOMPARE(shownModel(*m_window), m_window->patientsModel);
     QCOMPARE(patients->rowCount(), ids.size());
     QCOMPARE(m_window->resultsView->model()->columnCount(), ids.size());
     QCOMPARE(m_window->records.size(), ids.size());
     QCOMPARE(m_window->scores.size(), ids.size());
     for (int i = 0; i < ids.size(); ++i) {
         QCOMPARE(patients->index(i, 0).data().toString(), ids[i]);
+        QCOMPARE(m_window->resultsView->model()->headerData(i, Qt::Horizontal).toString(), ids[i]);
         QCOMPARE(m_window->records[i].id, ids[i]);
         QCOMPARE(m_window->scores[i].id, ids[i]);
         QCOMPARE(m_window->records[i].values, values[i]);
@@ -339,6 +351,8 @@ void TestMainWindowCommands::openFailureKeepsWorkbook()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
+    // The mark is given up for the new workbook, which then fails: the mark stays.
+    m_prompts->fake.questionAnswers.enqueue(1);
     openFile(*m_window, fileName);
 
     const FakePrompts &fake = m_prompts->fake;
@@ -384,6 +398,7 @@ void TestMainWindowCommands::openReplacesWorkbook()
     QPointer<CPatientsModel> oldPatients = m_window->patientsModel;
     QPointer<CPatientScore> oldScores = m_window->scoresModel;
 
+    m_prompts->fake.questionAnswers.enqueue(1); // the mark is discarded
     openFile(*m_window, workbook("other.xlsx", {{"ID"}, {"Q1", 50, 51}, {"Q2", 60, 59, 58}}));
 
     QVERIFY(m_prompts->fake.boxes.isEmpty());
@@ -392,7 +407,7 @@ void TestMainWindowCommands::openReplacesWorkbook()
         QCOMPARE(record.idealKvadrant, -1);
     QVERIFY(!oldPatients);
     QVERIFY(!oldScores);
-    QCOMPARE(m_window->patientsView->model(), m_window->patientsModel);
+    QCOMPARE(shownModel(*m_window), m_window->patientsModel);
     QCOMPARE(m_window->resultsView->model(), m_window->scoresModel);
     QCOMPARE(m_window->patientsView->model()->rowCount(), 2);
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 1);
@@ -744,7 +759,7 @@ void TestMainWindowCommands::menuActsOnRightClickedRowOnly()
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     QItemSelectionModel *selection = m_window->patientsView->selectionModel();
     for (int row : {0, 2, 4})
-        selection->select(m_window->patientsModel->index(row, 0),
+        selection->select(m_window->patientsView->model()->index(row, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 
     QMenu *menu = rightClickRow(*m_window, 3);
@@ -770,7 +785,7 @@ void TestMainWindowCommands::keyboardMenu()
 
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     QTableView *view = m_window->patientsView;
-    view->setCurrentIndex(m_window->patientsModel->index(3, 0));
+    view->setCurrentIndex(m_window->patientsView->model()->index(3, 0));
 
     if (how == 0) {
         QTest::keyClick(view, Qt::Key_Menu);
@@ -778,7 +793,7 @@ void TestMainWindowCommands::keyboardMenu()
         QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
     } else {
         // Platforms send this for the Menu key at the mouse position, here over the first row.
-        const QPoint overFirstRow = view->visualRect(m_window->patientsModel->index(0, 0)).center();
+        const QPoint overFirstRow = view->visualRect(m_window->patientsView->model()->index(0, 0)).center();
         QContextMenuEvent event(QContextMenuEvent::Keyboard, overFirstRow,
                                 view->mapToGlobal(overFirstRow));
         QApplication::sendEvent(view, &event);
@@ -832,7 +847,7 @@ void TestMainWindowCommands::graphWindowNames()
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     m_window->patientsView->selectRow(3);
     m_window->patientsView->selectionModel()->select(
-        m_window->patientsModel->index(0, 0),
+        m_window->patientsView->model()->index(0, 0),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_prompts->fake.nameAnswers.enqueue(answer);
 
@@ -894,7 +909,7 @@ void TestMainWindowCommands::graphCopiesSelectedRowsInSelectionOrder()
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     QItemSelectionModel *selection = m_window->patientsView->selectionModel();
     for (int row : {3, 0})
-        selection->select(m_window->patientsModel->index(row, 0),
+        selection->select(m_window->patientsView->model()->index(row, 0),
                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_prompts->fake.nameAnswers.enqueue(QStringLiteral("two"));
     m_window->selectItems();
@@ -916,7 +931,7 @@ void TestMainWindowCommands::cancelledNameKeepsSelection()
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     m_window->patientsView->selectRow(1);
     m_window->patientsView->selectionModel()->select(
-        m_window->patientsModel->index(2, 0),
+        m_window->patientsView->model()->index(2, 0),
         QItemSelectionModel::Select | QItemSelectionModel::Rows);
     m_prompts->fake.nameAnswers.enqueue(std::nullopt);
 

@@ -538,6 +538,18 @@ private slots:
             << QStringList{"--ideal", "ideal.csv", in} << QByteArray("3,1\n4,2\n3,1\n") << "ideal.csv:3:";
         QTest::newRow("ideal row of the header")
             << QStringList{"--ideal", "ideal.csv", in} << QByteArray("1,2\n") << "ideal.csv:1:";
+        QTest::newRow("ideal ID without a patient")
+            << QStringList{"--ideal", "ideal.csv", in} << QByteArray("id,quadrant\nfalling,1\nstable,2\n")
+            << "ideal.csv:3: no patient of the workbook has the ID \"stable\"";
+        QTest::newRow("ideal ID trimmed")
+            << QStringList{"--ideal", "ideal.csv", in} << QByteArray("id,quadrant\n falling,1\n") << "ideal.csv:2:";
+        QTest::newRow("ideal IDs without the header")
+            << QStringList{"--ideal", "ideal.csv", in} << QByteArray("falling,1\n") << "ideal.csv:1:";
+        QTest::newRow("ideal ID with its quote not closed")
+            << QStringList{"--ideal", "ideal.csv", in} << QByteArray("id,quadrant\n\"late drop,1\n") << "ideal.csv:2:";
+        QTest::newRow("ideal ID named twice")
+            << QStringList{"--ideal", "ideal.csv", in} << QByteArray("id,quadrant\nrising,1\nrising,1\n")
+            << "ideal.csv:3:";
     }
 
     void badUsage()
@@ -679,11 +691,19 @@ private slots:
 
     // The workbooks come from the writer functions; here only that the command hands them the right
     // data: the patients, the settings in force and the ideal quadrants.
+    void workbooksAndIdealQuadrants_data()
+    {
+        QTest::addColumn<QByteArray>("ideal");
+        QTest::newRow("marks by row") << QByteArray("row,quadrant\r\n 2 , 3\r\n\r\n4,-1\r\n3,2\r\n");
+        QTest::newRow("marks by ID") << QByteArray("\xEF\xBB\xBFid,quadrant\nrising,-1\n\"late drop\",2\nfalling,3\n");
+    }
+
     void workbooksAndIdealQuadrants()
     {
+        QFETCH(QByteArray, ideal);
         QTemporaryDir dir;
         writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
-        writeFile(dir.filePath(QStringLiteral("ideal.csv")), "row,quadrant\r\n 2 , 3\r\n\r\n4,-1\r\n3,2\r\n");
+        writeFile(dir.filePath(QStringLiteral("ideal.csv")), ideal);
 
         const Result result = runBatch(dir.path(), {QStringLiteral("--ideal"), QStringLiteral("ideal.csv"),
                                                     QStringLiteral("--offset"), QStringLiteral("0"),

@@ -1,4 +1,4 @@
-#include "idealfile.h"
+#include "marksfile.h"
 #include "scorescsv.h"
 
 #include <QRandomGenerator>
@@ -15,7 +15,8 @@ QString describe(const QVector<IdealMark> &marks)
 {
     QStringList parts;
     for (const IdealMark &mark : marks)
-        parts << QStringLiteral("%1:%2@%3").arg(mark.row).arg(mark.quadrant).arg(mark.line);
+        parts << (mark.row == 0 ? QStringLiteral("[%1]").arg(mark.id) : QString::number(mark.row))
+                + QStringLiteral(":%1@%2").arg(mark.quadrant).arg(mark.line);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -100,6 +101,58 @@ private slots:
         QTest::newRow("control bytes are not echoed") << QByteArray("2,\x1b[2J") << "" << 1ll << "?[2J";
         QTest::newRow("a long field is cut short")
             << (QByteArray("2,") + QByteArray(5000, 'z')) << "" << 1ll << "zzz...\"";
+        QTest::newRow("row form, the first line hints at the id form")
+            << QByteArray("P1,2\n") << "" << 1ll << "\"id,quadrant\"";
+
+        // The id form: the header names it, and the IDs stand exactly as written.
+        QTest::newRow("id form") << QByteArray("id,quadrant\nP1,2\nP2,-1\n") << "[P1]:2@2 [P2]:-1@3" << 0ll << "";
+        QTest::newRow("id header in capitals with blanks, crlf")
+            << QByteArray(" ID , Quadrant \r\nP1,3\r\n") << "[P1]:3@2" << 0ll << "";
+        QTest::newRow("id form after blank lines") << QByteArray("\n \nid,quadrant\nA,1") << "[A]:1@4" << 0ll << "";
+        QTest::newRow("id form, byte order mark, crlf and blank lines")
+            << QByteArray("\xEF\xBB\xBFid,quadrant\r\nP1,1\r\n\r\nP2,4\r\n") << "[P1]:1@2 [P2]:4@4" << 0ll << "";
+        QTest::newRow("id form keeps blanks in IDs") << QByteArray("id,quadrant\n P1 ,1\n\tP2,2\n")
+                                                     << "[ P1 ]:1@2 [\tP2]:2@3" << 0ll << "";
+        QTest::newRow("IDs differing in blanks or case are different")
+            << QByteArray("id,quadrant\nA,1\nA ,2\na,3\n") << "[A]:1@2 [A ]:2@3 [a]:3@4" << 0ll << "";
+        QTest::newRow("quoted ID with comma, quotes and a line break")
+            << QByteArray("id,quadrant\n\"a,b \"\"c\"\"\nd\",4\nx,1\n") << "[a,b \"c\"\nd]:4@2 [x]:1@4" << 0ll << "";
+        QTest::newRow("quoted ID keeps a carriage return") << QByteArray("id,quadrant\r\n\"a\r\nb\",1\r\n")
+                                                           << "[a\r\nb]:1@2" << 0ll << "";
+        QTest::newRow("blanks around a quoted ID and the quadrant")
+            << QByteArray("id,quadrant\n\"P1\" , 2 \n") << "[P1]:2@2" << 0ll << "";
+        QTest::newRow("every field quoted, as spreadsheets may save")
+            << QByteArray("\"id\",\"quadrant\"\n\"P1\",\"2\"\n") << "[P1]:2@2" << 0ll << "";
+        QTest::newRow("unquoted ID with a quote inside") << QByteArray("id,quadrant\nO\"Brien,1")
+                                                         << "[O\"Brien]:1@2" << 0ll << "";
+        QTest::newRow("UTF-8 ID") << QByteArray("id,quadrant\nPacient \xC5\x98,2") << QString::fromUtf8("[Pacient \xC5\x98]:2@2")
+                                  << 0ll << "";
+        QTest::newRow("ID that looks like a row") << QByteArray("id,quadrant\n2,1") << "[2]:1@2" << 0ll << "";
+        QTest::newRow("ID that reads like the header") << QByteArray("id,quadrant\nid,3") << "[id]:3@2" << 0ll << "";
+        QTest::newRow("id form, only a header") << QByteArray("id,quadrant\n") << "" << 0ll << "";
+
+        QTest::newRow("id header after data") << QByteArray("2,1\nid,quadrant\n") << "" << 2ll << "\"id\"";
+        QTest::newRow("id form, three fields")
+            << QByteArray("id,quadrant\nA,1,2\n") << "" << 2ll << "double quotes";
+        QTest::newRow("id form, no comma") << QByteArray("id,quadrant\nA\n") << "" << 2ll << "\"A\"";
+        QTest::newRow("empty ID") << QByteArray("id,quadrant\n,1") << "" << 2ll << "empty";
+        QTest::newRow("quoted empty ID") << QByteArray("id,quadrant\n\"\",1") << "" << 2ll << "empty";
+        QTest::newRow("quote not closed") << QByteArray("id,quadrant\n\"A,1\nB,2\n") << "" << 2ll << "closing double quote";
+        QTest::newRow("text after the closing quote") << QByteArray("id,quadrant\n\"A\"x,1") << "" << 2ll << "\"x,1\"";
+        QTest::newRow("quoted ID at the end of the line")
+            << QByteArray("id,quadrant\n\"A\"\n") << "" << 2ll << "not followed by a comma";
+        QTest::newRow("id form, quadrant five") << QByteArray("id,quadrant\nA,5") << "" << 2ll << "quadrant \"5\"";
+        QTest::newRow("id form, quadrant missing") << QByteArray("id,quadrant\nA,") << "" << 2ll << "quadrant \"\"";
+        QTest::newRow("id form, quadrant as letters") << QByteArray("id,quadrant\nA,B/B") << "" << 2ll << "\"B/B\"";
+        QTest::newRow("same ID twice") << QByteArray("id,quadrant\nA,1\nB,2\nA,3") << "" << 4ll << "line 2";
+        QTest::newRow("ID not in UTF-8") << QByteArray("id,quadrant\nA\xff,1") << "" << 2ll << "UTF-8";
+        QTest::newRow("line numbers count the lines inside quotes")
+            << QByteArray("id,quadrant\n\"a\nb\",1\nc,x") << "" << 4ll << "\"x\"";
+        QTest::newRow("control bytes of an ID are not echoed")
+            << QByteArray("id,quadrant\n\x1b[2J,1\n\x1b[2J,2") << "" << 3ll << "?[2J";
+        QTest::newRow("a long ID is cut short")
+            << (QByteArray("id,quadrant\n") + QByteArray(5000, 'z') + ",1\n" + QByteArray(5000, 'z') + ",2")
+            << "" << 3ll << "zzz...\"";
     }
 
     void idealMarks()
@@ -109,7 +162,7 @@ private slots:
         QFETCH(qint64, errorLine);
         QFETCH(QString, reasonPart);
 
-        QVector<IdealMark> parsed{IdealMark{99, 4, 99}};
+        QVector<IdealMark> parsed{IdealMark{99, 4, 99, QString()}};
         IdealFileError error;
         const bool ok = parseIdealMarks(text, &parsed, &error);
         if (errorLine == 0) {
@@ -164,6 +217,106 @@ private slots:
             QVERIFY2(error.reason.contains(QLatin1String("rows 2 to 4")), qPrintable(error.reason));
             QCOMPARE(result, (QVector<qint32>{-1, -1, -1}));
         }
+    }
+
+    // IDs as a workbook holds them: twins, blanks kept, letter case.
+    void applyIdMarks_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QVector<qint32>>("ideal"); // per patient, when accepted
+        QTest::addColumn<qint64>("errorLine");
+        QTest::addColumn<QString>("reasonPart");
+
+        QTest::newRow("by ID") << QByteArray("id,quadrant\nA,2\n C,4\n") << QVector<qint32>{2, -1, -1, 4, -1} << 0ll << "";
+        QTest::newRow("letter case counts") << QByteArray("id,quadrant\nc,1") << QVector<qint32>{-1, -1, -1, -1, 1} << 0ll
+                                            << "";
+        QTest::newRow("-1 takes a mark away") << QByteArray("id,quadrant\nc,-1") << QVector<qint32>{-1, -1, -1, -1, -1}
+                                              << 0ll << "";
+        QTest::newRow("rows still name the twins") << QByteArray("row,quadrant\n3,1\n4,2\n")
+                                                   << QVector<qint32>{-1, 1, 2, -1, -1} << 0ll << "";
+        QTest::newRow("unknown ID") << QByteArray("id,quadrant\nA,1\nD,2") << QVector<qint32>{} << 3ll << "\"D\"";
+        QTest::newRow("a trimmed ID is another ID") << QByteArray("id,quadrant\nC,1") << QVector<qint32>{} << 2ll << "\"C\"";
+        QTest::newRow("ID of two patients") << QByteArray("id,quadrant\nA,1\nB,3") << QVector<qint32>{} << 3ll
+                                            << "rows 3, 4";
+    }
+
+    void applyIdMarks()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QVector<qint32>, ideal);
+        QFETCH(qint64, errorLine);
+        QFETCH(QString, reasonPart);
+
+        QVector<IdealMark> marks;
+        QVERIFY(parseIdealMarks(text, &marks, nullptr));
+        QVector<PatientRecord> records;
+        for (const char *id : {"A", "B", "B", " C", "c"})
+            records.append(PatientRecord{QString::fromLatin1(id), {}, -1});
+        IdealFileError error;
+        const bool ok = ::applyIdealMarks(marks, &records, &error);
+        QVector<qint32> result;
+        for (const PatientRecord &record : records)
+            result << record.idealKvadrant;
+        if (errorLine == 0) {
+            QVERIFY2(ok, qPrintable(error.reason));
+            QCOMPARE(result, ideal);
+        } else {
+            QVERIFY(!ok);
+            QCOMPARE(error.line, errorLine);
+            QVERIFY2(error.reason.contains(reasonPart), qPrintable(error.reason));
+            QCOMPARE(result, (QVector<qint32>{-1, -1, -1, -1, -1}));
+        }
+    }
+
+    // What an export writes, and that it reads back onto the same patients.
+    void marksFileText_data()
+    {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QVector<qint32>>("marks");
+        QTest::addColumn<QByteArray>("text");
+
+        QTest::newRow("id form, marked patients only")
+            << QStringList{"A", "B", "C"} << QVector<qint32>{2, -1, 4} << QByteArray("id,quadrant\nA,2\nC,4\n");
+        QTest::newRow("nothing marked") << QStringList{"A"} << QVector<qint32>{-1} << QByteArray("id,quadrant\n");
+        QTest::newRow("no patients") << QStringList{} << QVector<qint32>{} << QByteArray("id,quadrant\n");
+        QTest::newRow("IDs that need quotes")
+            << QStringList{"a,b", "say \"hi\"", "two\nlines", " P4 ", "tab\t", "cr\r", "=1+1", "\"lead"}
+            << QVector<qint32>{1, 2, 3, 4, 1, 2, 3, 4}
+            << QByteArray("id,quadrant\n\"a,b\",1\n\"say \"\"hi\"\"\",2\n\"two\nlines\",3\n\" P4 \",4\n\"tab\t\",1\n"
+                          "\"cr\r\",2\n=1+1,3\n\"\"\"lead\",4\n");
+        QTest::newRow("UTF-8 IDs") << QStringList{QString::fromUtf8("\xC5\x98" "ada"), QString::fromUtf8("\xF0\x9F\x98\x80")}
+                                   << QVector<qint32>{1, 2}
+                                   << QByteArray("id,quadrant\n\xC5\x98" "ada,1\n\xF0\x9F\x98\x80,2\n");
+        QTest::newRow("a marked patient's ID held twice gives rows")
+            << QStringList{"A", "A", "B"} << QVector<qint32>{1, -1, 2} << QByteArray("row,quadrant\n2,1\n4,2\n");
+        QTest::newRow("twins without marks keep the id form")
+            << QStringList{"A", "B", "B"} << QVector<qint32>{1, -1, -1} << QByteArray("id,quadrant\nA,1\n");
+        QTest::newRow("an ID that UTF-8 cannot carry gives rows")
+            << QStringList{"A", QString(QChar(0xD800))} << QVector<qint32>{1, 2} << QByteArray("row,quadrant\n2,1\n3,2\n");
+        QTest::newRow("an empty ID gives rows") << QStringList{"A", ""} << QVector<qint32>{-1, 3}
+                                                << QByteArray("row,quadrant\n3,3\n");
+    }
+
+    void marksFileText()
+    {
+        QFETCH(QStringList, ids);
+        QFETCH(QVector<qint32>, marks);
+        QFETCH(QByteArray, text);
+
+        QVector<PatientRecord> records;
+        for (int i = 0; i < ids.size(); ++i)
+            records.append(PatientRecord{ids[i], {}, marks[i]});
+        QCOMPARE(::marksFileText(records), text);
+
+        QVector<IdealMark> parsed;
+        IdealFileError error;
+        QVERIFY2(parseIdealMarks(text, &parsed, &error), qPrintable(error.reason));
+        QVector<PatientRecord> fresh = records;
+        for (PatientRecord &record : fresh)
+            record.idealKvadrant = -1;
+        QVERIFY2(::applyIdealMarks(parsed, &fresh, &error), qPrintable(error.reason));
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(fresh[i].idealKvadrant, records[i].idealKvadrant);
     }
 
     void formatDouble_data()

@@ -97,8 +97,8 @@ struct SvgDrawing
                 continue;
             for (const QXmlStreamAttribute &a : reader.attributes()) {
                 if (names.contains(a.name().toString()) && a.value().toString().contains(bad))
-                    found << reader.name() + QLatin1Char('@') + a.name() + QLatin1Char('=')
-                            + a.value();
+                    found << reader.name().toString() + QLatin1Char('@') + a.name().toString()
+                            + QLatin1Char('=') + a.value().toString();
             }
         }
         return found;

@@ -213,6 +213,7 @@ void TestPatientsModel::onlyDisplayRole()
     for (int column = 0; column < 2; ++column)
         QVERIFY(!model.data(model.index(1, column), role).isValid());
     QVERIFY(!model.headerData(0, Qt::Horizontal, role).isValid());
+    QVERIFY(!model.headerData(0, Qt::Vertical, role).isValid());
 }
 
 void TestPatientsModel::headers_data()
@@ -224,7 +225,10 @@ void TestPatientsModel::headers_data()
     QTest::newRow("id column") << 0 << int(Qt::Horizontal) << QVariant("Id patient");
     QTest::newRow("verdict column") << 1 << int(Qt::Horizontal) << QVariant("Method results");
     QTest::newRow("past the columns") << 2 << int(Qt::Horizontal) << QVariant("Unknown!");
-    QTest::newRow("vertical left to the view") << 0 << int(Qt::Vertical) << QVariant();
+    QTest::newRow("first row numbered 1") << 0 << int(Qt::Vertical) << QVariant(1);
+    QTest::newRow("last row numbered 3") << 2 << int(Qt::Vertical) << QVariant(3);
+    QTest::newRow("past the rows") << 3 << int(Qt::Vertical) << QVariant();
+    QTest::newRow("negative row") << -1 << int(Qt::Vertical) << QVariant();
 }
 
 void TestPatientsModel::headers()

@@ -173,6 +173,22 @@ inline void removePart(Entries *entries, const QString &name)
     }
 }
 
+// A chart sheet "Chart1" as the first and active tab, then the worksheet "Data".
+inline Entries chartFirstWorkbook(const QByteArray &dataSheet)
+{
+    Entries entries = workbook({{"Chart1", QByteArray()}, {"Data", dataSheet}}, {}, 0);
+    removePart(&entries, QStringLiteral("xl/worksheets/sheet1.xml"));
+    for (Entry &entry : entries) {
+        if (entry.name == QLatin1String("xl/_rels/workbook.xml.rels")) {
+            entry.data.replace("relationships/worksheet\" Target=\"worksheets/sheet1.xml",
+                               "relationships/chartsheet\" Target=\"chartsheets/sheet1.xml");
+        }
+    }
+    entries.append({QStringLiteral("xl/chartsheets/sheet1.xml"),
+                    QByteArray("<chartsheet xmlns=\"") + kMain + "\"/>"});
+    return entries;
+}
+
 // Inline-string and number cells of one row, from column A: a QString gives a text cell, a
 // double a number, an invalid QVariant leaves the cell out.
 inline QByteArray row(int number, const QVariantList &cells)
@@ -186,7 +202,7 @@ inline QByteArray row(int number, const QVariantList &cells)
         for (int c = i + 1; c > 0; c = (c - 1) / 26)
             ref.prepend(char('A' + (c - 1) % 26));
         ref += QByteArray::number(number);
-        if (value.type() == QVariant::String)
+        if (value.userType() == QMetaType::QString)
             xml += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
                 + value.toString().toHtmlEscaped().toUtf8() + "</t></is></c>";
         else

@@ -11,6 +11,7 @@ struct Patient
 };
 using Patients = QVector<Patient>;
 Q_DECLARE_METATYPE(Patients)
+Q_DECLARE_METATYPE(package::Entries)
 
 namespace {
 
@@ -69,6 +70,10 @@ private slots:
     void readsSavedWorkbook_data();
     void readsSavedWorkbook();
     void readsTheSameThroughTheRowReaders();
+    void numericIds_data();
+    void numericIds();
+    void namesTheSheetRead_data();
+    void namesTheSheetRead();
     void failsWithoutChangingRecords_data();
     void failsWithoutChangingRecords();
     void reportsProgressAndCancels();
@@ -86,8 +91,15 @@ void TestInputReader::readsPatients_data()
         << rows({{QString(" 17 "), 60.0}, {QString("\tP\t"), 61.0}}) << Patients{{" 17 ", {60}}, {"\tP\t", {61}}};
     QTest::newRow("an ID of blanks only ends the list")
         << rows({{QString("P1"), 50.0}, {QString("   "), 51.0}, {QString("P3"), 52.0}}) << Patients{{"P1", {50}}};
-    QTest::newRow("numeric IDs read as their shortest text")
+    QTest::newRow("numeric IDs read as the sheet shows them")
         << rows({{17.0, 50.0}, {17.5, 51.0}, {100000.0, 52.0}}) << Patients{{"17", {50}}, {"17.5", {51}}, {"100000", {52}}};
+    // Qt 6's own text of a double takes the exponent form as soon as it is shorter (1e+05, 1e-04).
+    QTest::newRow("numeric IDs in exponent form only beyond five zeros or three after the point")
+        << rows({{0.0001, 50.0}, {0.00001, 51.0}, {-100000.0, 52.0}, {1e6, 53.0}, {1234567.0, 54.0},
+                 {1.2e7, 55.0}, {12345e5, 56.0}, {12345e6, 57.0}, {0.1 + 0.2, 58.0}, {-0.0, 59.0}})
+        << Patients{{"0.0001", {50}}, {"1e-05", {51}}, {"-100000", {52}}, {"1e+06", {53}}, {"1234567", {54}},
+                    {"1.2e+07", {55}}, {"1234500000", {56}}, {"1.2345e+10", {57}},
+                    {"0.30000000000000004", {58}}, {"0", {59}}};
     QTest::newRow("an empty B cell gives an empty series") << rows({{QString("P1")}, {QString("P2"), kEmpty, 50.0}})
                                                            << Patients{{"P1", {}}, {"P2", {}}};
     QTest::newRow("series ends at 0") << rows({{QString("P1"), 50.0, 48.0, 0.0, 52.0}}) << Patients{{"P1", {50, 48}}};
@@ -166,6 +178,98 @@ void TestInputReader::readsTheSameThroughTheRowReaders()
     QCOMPARE(readPatientValues(document, 0), (QVector<double>{50, 51}));
     QCOMPARE(readPatientValues(document, 1), QVector<double>());
     QCOMPARE(readPatientId(document, 4), QString());
+}
+
+void TestInputReader::numericIds_data()
+{
+    QTest::addColumn<double>("cell");
+    QTest::addColumn<QString>("id");
+
+    QTest::newRow("hospital number 20000000") << 20000000.0 << "20000000";
+    QTest::newRow("one million") << 1000000.0 << "1000000";
+    QTest::newRow("negative") << -15.0 << "-15";
+    QTest::newRow("zero") << 0.0 << "0";
+    QTest::newRow("negative zero") << -0.0 << "0";
+    QTest::newRow("small whole number") << 17.0 << "17";
+    QTest::newRow("twelve digits") << 123456789012.0 << "123456789012";
+    QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
+    QTest::newRow("largest exact negative") << -9007199254740991.0 << "-9007199254740991";
+    // Beyond the whole numbers that a double holds exactly, and for fractions, the text is the
+    // number's shortest form, as before (null: that text).
+    const QString shortest;
+    QTest::newRow("2^53") << 9007199254740992.0 << shortest;
+    QTest::newRow("2^60") << 1152921504606846976.0 << shortest;
+    QTest::newRow("1e20") << 1e20 << shortest;
+    QTest::newRow("-1e300") << -1e300 << shortest;
+    QTest::newRow("fraction") << 17.5 << shortest;
+    QTest::newRow("small fraction") << 0.1 << shortest;
+    QTest::newRow("large fraction") << 20000000.5 << shortest;
+    QTest::newRow("tiny number") << 1e-7 << shortest;
+}
+
+void TestInputReader::numericIds()
+{
+    QFETCH(double, cell);
+    QFETCH(QString, id);
+    if (id.isNull())
+        id = QVariant(cell).toString();
+    QVERIFY(!id.isEmpty());
+
+    const QString path = write(rows({{cell, 50.0}}));
+    const xlsx::Document document(path);
+    QVERIFY2(document.isLoaded(), qPrintable(document.errorString()));
+    QCOMPARE(readPatientId(document, 2), id);
+    QVector<PatientRecord> records;
+    QString message;
+    QVERIFY2(readPatients(path, &records, &message), qPrintable(message));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].id, id);
+}
+
+void TestInputReader::namesTheSheetRead_data()
+{
+    QTest::addColumn<package::Entries>("entries");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("activeTab");
+    QTest::addColumn<bool>("isActiveTab");
+
+    const QByteArray patients = package::worksheet(rows({{QString("P1"), 50.0}}));
+    const QByteArray other = package::worksheet(rows({{QString("elsewhere"), 60.0}}));
+    QTest::newRow("one sheet") << package::workbook(QVector<package::Sheet>{{"Sheet1", patients}})
+                               << "Sheet1" << "Sheet1" << true;
+    QTest::newRow("second sheet active")
+        << package::workbook({{"Notes", other}, {"Patients", patients}}, {}, 1) << "Patients"
+        << "Patients" << true;
+    QTest::newRow("active tab out of range")
+        << package::workbook({{"Patients", patients}, {"Notes", other}}, {}, 9) << "Patients"
+        << "Patients" << true;
+    QTest::newRow("chart sheet active") << package::chartFirstWorkbook(patients) << "Data"
+                                        << "Chart1" << false;
+}
+
+void TestInputReader::namesTheSheetRead()
+{
+    QFETCH(package::Entries, entries);
+    QFETCH(QString, sheet);
+    QFETCH(QString, activeTab);
+    QFETCH(bool, isActiveTab);
+
+    const QString path = dir.filePath(QStringLiteral("sheets%1.xlsx").arg(++files));
+    QVERIFY(package::writeZip(path, entries));
+    QVector<PatientRecord> records;
+    QString message;
+    InputSheet read{"untouched", "untouched", !isActiveTab};
+    QVERIFY2(readPatients(path, &records, &message, {}, &read), qPrintable(message));
+    QCOMPARE(records.size(), 1);
+    QCOMPARE(records[0].id, QStringLiteral("P1"));
+    QCOMPARE(read.name, sheet);
+    QCOMPARE(read.activeTab, activeTab);
+    QCOMPARE(read.isActiveTab, isActiveTab);
+
+    // A file that fails says nothing of a sheet.
+    InputSheet kept{"kept", "kept", false};
+    QVERIFY(!readPatients(dir.filePath("missing.xlsx"), &records, &message, {}, &kept));
+    QCOMPARE(kept.name, QStringLiteral("kept"));
 }
 
 void TestInputReader::failsWithoutChangingRecords_data()

@@ -23,9 +23,9 @@ QString describe(const QVariant &value)
 {
     if (!value.isValid())
         return QStringLiteral("empty");
-    if (value.type() == QVariant::Double)
+    if (value.userType() == QMetaType::Double)
         return QStringLiteral("number %1").arg(value.toDouble(), 0, 'g', 17);
-    if (value.type() == QVariant::String)
+    if (value.userType() == QMetaType::QString)
         return QStringLiteral("text \"%1\"").arg(value.toString());
     return QStringLiteral("unexpected type %1").arg(value.typeName());
 }
@@ -54,21 +54,6 @@ Entries prefixedPackage()
     package::replacePart(&entries, QStringLiteral("xl/sharedStrings.xml"),
                          QByteArray("<x:sst xmlns:x=\"") + package::kMain
                              + "\"><x:si><x:r><x:t>pre</x:t></x:r><x:r><x:t>fixed</x:t></x:r></x:si></x:sst>");
-    return entries;
-}
-
-Entries chartFirstPackage(const QByteArray &dataSheet)
-{
-    Entries entries = package::workbook({{"Chart1", QByteArray()}, {"Data", dataSheet}}, {}, 0);
-    package::removePart(&entries, QStringLiteral("xl/worksheets/sheet1.xml"));
-    for (package::Entry &entry : entries) {
-        if (entry.name == QLatin1String("xl/_rels/workbook.xml.rels")) {
-            entry.data.replace("relationships/worksheet\" Target=\"worksheets/sheet1.xml",
-                               "relationships/chartsheet\" Target=\"chartsheets/sheet1.xml");
-        }
-    }
-    entries.append({QStringLiteral("xl/chartsheets/sheet1.xml"),
-                    QByteArray("<chartsheet xmlns=\"") + package::kMain + "\"/>"});
     return entries;
 }
 
@@ -233,7 +218,7 @@ void TestXlsxReader::readsFeature_data()
         << "First" << Expectations{{1, 1, 1.0}};
 
     QTest::newRow("active chart sheet falls back to the first worksheet")
-        << chartFirstPackage(worksheet("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"))
+        << package::chartFirstWorkbook(worksheet("<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"))
         << "Data" << Expectations{{1, 1, 5.0}};
 
     QTest::newRow("Strict namespaces")
@@ -337,7 +322,7 @@ void TestXlsxReader::refusesBadFile_data()
                      "<w:document xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\"/>"}})
         << "holds no Excel workbook";
     QTest::newRow("workbook without sheets") << bytesOf(workbook(QVector<package::Sheet>{})) << "no sheets";
-    Entries chartOnly = chartFirstPackage(QByteArray());
+    Entries chartOnly = package::chartFirstWorkbook(QByteArray());
     package::replacePart(&chartOnly, QStringLiteral("xl/workbook.xml"),
                          QByteArray("<workbook xmlns=\"") + package::kMain + "\" xmlns:r=\"" + kRelationships
                              + "\"><sheets><sheet name=\"Chart1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>");
@@ -518,7 +503,7 @@ void TestXlsxReader::readsSavedWorkbook()
     QCOMPARE(document.sheetName(), sheetName);
     for (const Expect &expect : cells) {
         const QVariant actual = document.read(expect.row, expect.column);
-        const bool same = expect.value.type() == QVariant::Double && actual.type() == QVariant::Double
+        const bool same = expect.value.userType() == QMetaType::Double && actual.userType() == QMetaType::Double
             ? qFuzzyCompare(actual.toDouble(), expect.value.toDouble())
             : describe(actual) == describe(expect.value);
         QVERIFY2(same, qPrintable(QStringLiteral("cell (%1, %2): %3, expected %4")

@@ -75,7 +75,7 @@ QVector<Entry> readEntries(const QString &fileName, QString *error)
             } else if (xml.name() == QLatin1String("source")) {
                 entry.source = xml.readElementText();
             } else if (xml.name() == QLatin1String("translation")) {
-                const QStringRef type = xml.attributes().value(QLatin1String("type"));
+                const QString type = xml.attributes().value(QLatin1String("type")).toString();
                 obsolete = type == QLatin1String("vanished") || type == QLatin1String("obsolete");
                 entry.finished = type.isEmpty();
                 entry.translation = xml.readElementText();

@@ -152,6 +152,44 @@ private slots:
                  drawing.constData());
     }
 
+    void seriesNamedAfterTheirPatients_data()
+    {
+        QTest::addColumn<int>("series");
+        QTest::addColumn<QByteArray>("nameCell");
+        QTest::addColumn<QByteArray>("values");
+        QTest::addColumn<QString>("id");
+
+        QTest::newRow("first patient") << 0 << QByteArray("$A$2") << QByteArray("$B$2:$D$2") << "P-50";
+        QTest::newRow("formula-like ID") << 1 << QByteArray("$A$3") << QByteArray("$B$3:$F$3") << "=1+1";
+        QTest::newRow("after a patient without values")
+            << 2 << QByteArray("$A$5") << QByteArray("$B$5") << "+420123456";
+        QTest::newRow("last patient") << 3 << QByteArray("$A$6") << QByteArray("$B$6:$C$6") << "@x";
+    }
+
+    void seriesNamedAfterTheirPatients()
+    {
+        QFETCH(int, series);
+        QFETCH(QByteArray, nameCell);
+        QFETCH(QByteArray, values);
+        QFETCH(QString, id);
+
+        const QByteArray chart = zipEntry(m_file, "xl/charts/chart1.xml");
+        QList<QByteArray> blocks;
+        for (int at = chart.indexOf("<c:ser>"); at >= 0; at = chart.indexOf("<c:ser>", at + 1))
+            blocks.append(chart.mid(at, chart.indexOf("</c:ser>", at) - at));
+        QCOMPARE(blocks.size(), 4);
+        const QByteArray &block = blocks[series];
+        // The name is the first thing a series holds, before its data.
+        const QByteArray name = "<c:tx><c:strRef><c:f>Data!" + nameCell + "</c:f>";
+        QVERIFY2(block.contains(name), block.constData());
+        QVERIFY2(block.indexOf(name) < block.indexOf("<c:f>Data!" + values + "</c:f>"), block.constData());
+
+        SheetReader data(m_file, QStringLiteral("Data"));
+        QVERIFY2(data.isLoaded(), qPrintable(data.errorString()));
+        const int row = nameCell.mid(nameCell.lastIndexOf('$') + 1).toInt();
+        QCOMPARE(data.read(row, 1), QVariant(id));
+    }
+
     void chartHoldsAtMost255SeriesAndDataEveryone()
     {
         const QVector<PatientRecord> records = manyPatients(300, 2);
@@ -162,6 +200,8 @@ private slots:
         QCOMPARE(chart.count("<c:ser>"), 255);
         QVERIFY(chart.contains("<c:f>Data!$B$256:$C$256</c:f>"));
         QVERIFY(!chart.contains("$257:"));
+        QVERIFY(chart.contains("<c:f>Data!$A$256</c:f>"));
+        QVERIFY(!chart.contains("$A$257"));
         SheetReader data(file, QStringLiteral("Data"));
         QVERIFY2(data.isLoaded(), qPrintable(data.errorString()));
         QCOMPARE(data.read(301, 1).toString(), QStringLiteral("P299"));

@@ -1,0 +1,26 @@
+# hba1c_find_qt(component...): finds Qt 6 when it is installed, else Qt 5.15; the cache variable
+# HBA1C_QT (5 or 6) asks for one. Both give the versionless targets (Qt::Core, ...) and tools
+# (Qt::lupdate, ...) that the build uses; HBA1C_QT_MAJOR tells which one was found.
+set(HBA1C_QT "" CACHE STRING "Qt major version to build with: 5 or 6 (empty: 6 when installed, else 5)")
+set_property(CACHE HBA1C_QT PROPERTY STRINGS "" 5 6)
+
+macro(hba1c_find_qt)
+  if(HBA1C_QT STREQUAL "")
+    find_package(Qt6 6.2 QUIET COMPONENTS ${ARGN})
+    if(Qt6_FOUND)
+      set(HBA1C_QT_MAJOR 6)
+    else()
+      set(HBA1C_QT_MAJOR 5)
+    endif()
+  elseif(HBA1C_QT MATCHES "^[56]$")
+    set(HBA1C_QT_MAJOR ${HBA1C_QT})
+  else()
+    message(FATAL_ERROR "HBA1C_QT is '${HBA1C_QT}': use 5, 6 or leave it empty")
+  endif()
+  if(HBA1C_QT_MAJOR EQUAL 6)
+    find_package(Qt6 6.2 REQUIRED COMPONENTS ${ARGN})
+  else()
+    find_package(Qt5 5.15 REQUIRED COMPONENTS ${ARGN})
+  endif()
+  message(STATUS "Building with Qt ${Qt${HBA1C_QT_MAJOR}_VERSION}")
+endmacro()

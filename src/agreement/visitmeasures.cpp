@@ -1,0 +1,49 @@
+#include "visitmeasures.h"
+
+#include <cmath>
+
+VisitMeasures visitMeasures(const QVector<double> &values)
+{
+    VisitMeasures result;
+    const int n = values.size();
+    result.count = n;
+    if (n < 1)
+        return result;
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    result.mean = sum / n;
+    if (n < 2)
+        return result;
+
+    double squares = 0.0;
+    for (double v : values) {
+        const double d = v - result.mean;
+        squares += d * d;
+    }
+    result.sampleSd = std::sqrt(squares / (n - 1));
+    if (result.mean != 0.0)
+        result.cvPercent = 100.0 * result.sampleSd / result.mean;
+    result.adjustedSd = result.sampleSd / std::sqrt(double(n) / double(n - 1));
+
+    int large = 0;
+    double absoluteSum = 0.0;
+    for (int i = 1; i < n; ++i) {
+        const double step = std::fabs(values.at(i) - values.at(i - 1));
+        absoluteSum += step;
+        if (step > kHvsThreshold)
+            ++large;
+    }
+    result.hvsPercent = 100.0 * large / (n - 1);
+    result.arv = absoluteSum / (n - 1);
+    return result;
+}
+
+QVector<VisitMeasures> visitMeasures(const QVector<PatientRecord> &records)
+{
+    QVector<VisitMeasures> result;
+    result.reserve(records.size());
+    for (const PatientRecord &record : records)
+        result.append(visitMeasures(record.values));
+    return result;
+}

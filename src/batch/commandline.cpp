@@ -1,0 +1,406 @@
+#include "commandline.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <limits>
+#include <map>
+#include <variant>
+#include <vector>
+
+namespace batch {
+
+namespace {
+
+constexpr char kProgram[] = "hba1c-batch";
+
+// What an option's value is, and so which check it passes and where it is kept.
+enum class ValueKind {
+    None,           // a switch
+    OutputFile,     // a file to write; "-" is refused
+    OutputOrStdout, // a file to write, or "-" for standard output
+    InputFile,      // a file to read; "-" is refused
+    Method,         // 0, 1 or 2
+    Centre,         // median or average, in any letter case
+    Count,          // a whole number from 0 to what a signed 32-bit number holds
+};
+
+enum class HelpSection { Outputs, Ideal, Settings };
+
+using Field = std::variant<bool Options::*, QString Options::*, std::optional<qint32> Options::*>;
+
+struct OptionSpec
+{
+    QStringList names; // without the dashes; the help shows the first
+    ValueKind kind;
+    Field field;
+    QString valueName; // shown in the help after the name; empty for a switch
+    HelpSection section;
+    QString help; // may run over several lines
+};
+
+// Every option of the command but --help and --version. An option is added here, with its field in
+// Options; the parser, the checks of its value and the help all follow from its row.
+const std::vector<OptionSpec> &commandOptions()
+{
+    static const std::vector<OptionSpec> options{
+        {{"csv"}, ValueKind::OutputOrStdout, &Options::csv, "FILE", HelpSection::Outputs,
+         "the scores as CSV; FILE - is standard output"},
+        {{"results"}, ValueKind::OutputFile, &Options::results, "FILE", HelpSection::Outputs,
+         "the results workbook (sheets \"Data\", \"Method result\", \"Graph\")"},
+        {{"analysis"}, ValueKind::OutputFile, &Options::analysis, "FILE", HelpSection::Outputs,
+         "the data analysis workbook (sheets \"Median\" to \"IdealCompare\")"},
+        {{"ideal"}, ValueKind::InputFile, &Options::ideal, "FILE", HelpSection::Ideal,
+         "lines \"row,quadrant\": row is the patient's row in INPUT.xlsx\n"
+         "(2 for the first patient), quadrant 1 to 4, or -1 for none.\n"
+         "Patients not named have none. Allowed: blank lines, a first\n"
+         "line \"row,quadrant\", CR LF line ends, blanks or tabs around\n"
+         "the fields, a UTF-8 byte order mark. Each row may be named once."},
+        {{"convergence"}, ValueKind::Method, &Options::convergence, "0|1|2", HelpSection::Settings,
+         "convergence measure of the verdict: 0 median difference,\n"
+         "1 linear least squares, 2 C*e^(k*x)"},
+        {{"variability"}, ValueKind::Method, &Options::variability, "0|1|2", HelpSection::Settings,
+         "variability measure of the verdict: 0 standard deviation,\n"
+         "1 difference standard deviation offset, 2 interquartile range"},
+        {{"centre", "center"}, ValueKind::Centre, &Options::median, "median|average", HelpSection::Settings,
+         "population centre of the verdict (also --center)"},
+        {{"offset"}, ValueKind::Count, &Options::offset, "N", HelpSection::Settings,
+         "leading values the offset measure leaves out, 0 to 2147483647"},
+    };
+    return options;
+}
+
+// The switches that every command has; they are not in the table because they are not settings of
+// the run: either may be given more than once, and --help is looked for by hand (see parseArguments).
+const QString kHelpName = QStringLiteral("help");
+const QString kVersionName = QStringLiteral("version");
+
+const OptionSpec *findOption(const QString &typedName)
+{
+    if (!typedName.startsWith(QLatin1String("--")))
+        return nullptr;
+    const QString name = typedName.mid(2);
+    for (const OptionSpec &spec : commandOptions()) {
+        if (spec.names.contains(name))
+            return &spec;
+    }
+    return nullptr;
+}
+
+// True for an argument such as "--csv": an option that takes a value, given without "=", so that the
+// parser takes the next argument as its value.
+bool takesNextAsValue(const QString &argument)
+{
+    if (argument.contains(QLatin1Char('=')))
+        return false;
+    const OptionSpec *spec = findOption(argument);
+    return spec && spec->kind != ValueKind::None;
+}
+
+QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
+
+// The settings store takes the offset as a signed 32-bit number, so that is the range accepted.
+bool parseCount(const QString &value, qint32 *count)
+{
+    if (value.isEmpty() || value.size() > 10)
+        return false;
+    qint64 result = 0;
+    for (QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+        result = result * 10 + (c.unicode() - '0');
+    }
+    if (result > std::numeric_limits<qint32>::max())
+        return false;
+    *count = static_cast<qint32>(result);
+    return true;
+}
+
+// Checks one option's value and keeps it in options; on a bad value returns false with the reason.
+// name is the option as it was typed (--centre or --center).
+bool takeValue(const OptionSpec &spec, const QString &name, const QString &value, Options *options,
+               QString *reason)
+{
+    const auto fail = [reason](const QString &text) {
+        *reason = text;
+        return false;
+    };
+    const QString noStandardStream = QStringLiteral("; give a file name (./- for a file named \"-\")");
+    switch (spec.kind) {
+    case ValueKind::None:
+        options->*std::get<bool Options::*>(spec.field) = true;
+        return true;
+    case ValueKind::OutputFile:
+    case ValueKind::OutputOrStdout:
+    case ValueKind::InputFile:
+        if (value == QLatin1String("-") && spec.kind == ValueKind::OutputFile)
+            return fail(QStringLiteral("option %1 cannot use standard output (\"-\")").arg(name) + noStandardStream);
+        if (value == QLatin1String("-") && spec.kind == ValueKind::InputFile)
+            return fail(QStringLiteral("option %1 cannot read standard input (\"-\")").arg(name) + noStandardStream);
+        if (value.isEmpty())
+            return fail(QStringLiteral("option %1 needs a file name").arg(name));
+        options->*std::get<QString Options::*>(spec.field) = value;
+        return true;
+    case ValueKind::Method:
+        if (value != QLatin1String("0") && value != QLatin1String("1") && value != QLatin1String("2"))
+            return fail(QStringLiteral("option %1 takes 0, 1 or 2, not %2").arg(name, quoted(value)));
+        options->*std::get<std::optional<qint32> Options::*>(spec.field) = value.at(0).unicode() - '0';
+        return true;
+    case ValueKind::Centre: {
+        std::optional<qint32> &median = options->*std::get<std::optional<qint32> Options::*>(spec.field);
+        if (value.compare(QLatin1String("median"), Qt::CaseInsensitive) == 0)
+            median = 1;
+        else if (value.compare(QLatin1String("average"), Qt::CaseInsensitive) == 0)
+            median = 0;
+        else
+            return fail(QStringLiteral("option %1 takes median or average, not %2").arg(name, quoted(value)));
+        return true;
+    }
+    case ValueKind::Count: {
+        qint32 count = 0;
+        if (!parseCount(value, &count)) {
+            return fail(QStringLiteral("option %1 takes a whole number from 0 to %2, not %3")
+                            .arg(name)
+                            .arg(std::numeric_limits<qint32>::max())
+                            .arg(quoted(value)));
+        }
+        options->*std::get<std::optional<qint32> Options::*>(spec.field) = count;
+        return true;
+    }
+    }
+    return true;
+}
+
+// The faults in how the options are written, found by hand: the parser's messages are not ours,
+// name an option without its dashes (and -xy as x and y), and it takes whatever follows an option as
+// its value, where "--csv --results r.xlsx" is a forgotten value rather than a file named
+// "--results" (--csv=--x still names the file "--x"). Returns the first fault on the line, the
+// argument named as it was typed, or an empty text.
+QString syntaxFault(const QStringList &arguments)
+{
+    for (int i = 0; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString name = argument.section(QLatin1Char('='), 0, 0);
+        const OptionSpec *spec = findOption(name);
+        const bool isSwitch = (spec && spec->kind == ValueKind::None) || name == QLatin1String("--") + kHelpName ||
+                              name == QLatin1String("--") + kVersionName;
+        if (!spec && !isSwitch)
+            return QStringLiteral("unknown option %1").arg(quoted(name));
+        if (isSwitch && argument.size() > name.size())
+            return QStringLiteral("option %1 takes no value").arg(name);
+        if (takesNextAsValue(argument)) {
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
+                return QStringLiteral("option %1 needs a value").arg(argument);
+            ++i;
+        }
+    }
+    return QString();
+}
+
+// The same file given twice, as two outputs or as an output and an input, would have one of them
+// overwritten by the other: the user's workbook or ideal file would be lost. Compare what the paths
+// lead to, following symbolic links where the file exists.
+QString pathKey(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QFileInfo folder(info.absolutePath());
+    const QString canonicalFolder = folder.canonicalFilePath();
+    return QDir::cleanPath((canonicalFolder.isEmpty() ? info.absolutePath() : canonicalFolder) +
+                           QLatin1Char('/') + info.fileName());
+}
+
+bool checkDistinctFiles(const Options &options, QString *error)
+{
+    struct NamedFile
+    {
+        QString what;
+        QString path;
+        bool output;
+    };
+    std::vector<NamedFile> files{{QStringLiteral("the input workbook"), options.input, false}};
+    for (const bool outputs : {false, true}) {
+        for (const OptionSpec &spec : commandOptions()) {
+            const bool output = spec.kind == ValueKind::OutputFile || spec.kind == ValueKind::OutputOrStdout;
+            if ((spec.kind != ValueKind::InputFile && !output) || output != outputs)
+                continue;
+            const QString &path = options.*std::get<QString Options::*>(spec.field);
+            const bool standardOutput = spec.kind == ValueKind::OutputOrStdout && path == QLatin1String("-");
+            files.push_back({QLatin1String("--") + spec.names.first(), standardOutput ? QString() : path, output});
+        }
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i].path.isEmpty())
+            continue;
+        for (std::size_t j = i + 1; j < files.size(); ++j) {
+            if (files[j].path.isEmpty() || !(files[i].output || files[j].output))
+                continue;
+            if (pathKey(files[i].path) != pathKey(files[j].path))
+                continue;
+            *error = QStringLiteral("%1 and %2 name the same file %3; %4")
+                         .arg(files[i].what, files[j].what, quoted(files[j].path),
+                              files[i].output ? QStringLiteral("give each output a file of its own")
+                                              : QStringLiteral("it would be overwritten"));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString helpLines(HelpSection section)
+{
+    QString text;
+    for (const OptionSpec &spec : commandOptions()) {
+        if (spec.section != section)
+            continue;
+        QString shown = QLatin1String("--") + spec.names.first();
+        if (!spec.valueName.isEmpty())
+            shown += QLatin1Char(' ') + spec.valueName;
+        text += QLatin1String("  ") + shown.leftJustified(23) + QLatin1String("  ");
+        text += QString(spec.help).replace(QLatin1Char('\n'), QLatin1Char('\n') + QString(27, QLatin1Char(' ')));
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+} // namespace
+
+bool parseArguments(const QStringList &arguments, Options *options, QString *error)
+{
+    Options result;
+    auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+
+    // By hand, because the parser would take it for a value (--csv --help) or stop at an earlier
+    // fault: --help or -h anywhere before "--" shows the help, whatever else the line holds.
+    const int endOfOptions = arguments.indexOf(QStringLiteral("--"));
+    for (int i = 0; i < arguments.size() && (endOfOptions < 0 || i < endOfOptions); ++i) {
+        if (arguments.at(i) == QLatin1String("--help") || arguments.at(i) == QLatin1String("-h")) {
+            result.help = true;
+            *options = result;
+            return true;
+        }
+    }
+
+    QCommandLineParser parser;
+    for (const OptionSpec &spec : commandOptions()) {
+        const QString valueName = spec.kind == ValueKind::None ? QString() : QStringLiteral("value");
+        parser.addOption(QCommandLineOption(spec.names, QString(), valueName));
+    }
+    // Only the long form: -h alone was found above, and -hx or --h are unknown options.
+    parser.addOption(QCommandLineOption(kHelpName));
+    parser.addOption(QCommandLineOption(kVersionName));
+    const bool parsed = parser.parse(QStringList(QLatin1String(kProgram)) + arguments);
+    const QString fault = syntaxFault(arguments);
+    if (!fault.isEmpty())
+        return fail(fault);
+    if (!parsed)
+        return fail(parser.errorText());
+
+    // optionNames() lists the options in the order given, each under the name typed, so that of two
+    // bad values the first is named. The parser accepts an option given twice; the command does not.
+    std::map<const OptionSpec *, int> given;
+    for (const QString &name : parser.optionNames()) {
+        if (name == kVersionName) {
+            result.version = true;
+            continue;
+        }
+        const OptionSpec *spec = findOption(QLatin1String("--") + name);
+        if (!spec)
+            continue;
+        const QString typed = QLatin1String("--") + name;
+        if (given[spec]++ > 0)
+            return fail(QStringLiteral("option %1 is given more than once").arg(typed));
+        const QString value = spec->kind == ValueKind::None ? QString() : parser.values(spec->names.first()).first();
+        QString reason;
+        if (!takeValue(*spec, typed, value, &result, &reason))
+            return fail(reason);
+    }
+
+    if (result.version) {
+        *options = result;
+        return true;
+    }
+    const QStringList inputs = parser.positionalArguments();
+    if (inputs.isEmpty())
+        return fail(QStringLiteral("no input workbook given"));
+    if (inputs.size() > 1)
+        return fail(QStringLiteral("more than one input workbook given (%1 and %2); give one")
+                        .arg(quoted(inputs.at(0)), quoted(inputs.at(1))));
+    if (inputs.first() == QLatin1String("-"))
+        return fail(QStringLiteral("the input workbook cannot be read from standard input; give its "
+                                   "file name (./- for a file named \"-\")"));
+    if (inputs.first().isEmpty())
+        return fail(QStringLiteral("the input workbook's file name is empty"));
+    result.input = inputs.first();
+    QString reason;
+    if (!checkDistinctFiles(result, &reason))
+        return fail(reason);
+    *options = result;
+    return true;
+}
+
+QString usageText()
+{
+    return QStringLiteral("Usage: hba1c-batch [options] INPUT.xlsx\n"
+                          "\n"
+                          "Scores every patient of an HbA1c workbook as the program does and writes the results.\n"
+                          "The workbook's active sheet: row 1 a header, patient IDs in column A from row 2 (the list\n"
+                          "ends at the first blank ID), HbA1c values in mmol/mol from column B (a series ends at the\n"
+                          "first cell that is empty, 0 or not a number).\n"
+                          "\n"
+                          "Outputs (several may be asked for in one run; with none, the CSV goes to standard output):\n") +
+           helpLines(HelpSection::Outputs) +
+           QStringLiteral("\n"
+                          "Ideal quadrants (used by the data analysis workbook):\n") +
+           helpLines(HelpSection::Ideal) +
+           QStringLiteral("\n"
+                          "Settings: read from config.ini in the working directory as the program reads it, but never\n"
+                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3).\n"
+                          "These options override them for this run:\n") +
+           helpLines(HelpSection::Settings) +
+           QStringLiteral(
+               "\n"
+               "  -h, --help               show this help and exit\n"
+               "      --version            show the version and exit\n"
+               "\n"
+               "A value may also follow an equals sign (--csv=scores.csv). \"--\" ends the options. Each\n"
+               "option may be given once; no output may name the input, the ideal file or another output.\n"
+               "\n"
+               "CSV: UTF-8 with LF line ends. The header line is\n"
+               "  id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,\n"
+               "  difference_sd_offset,interquartile_range\n"
+               "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
+               "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
+               "one the patients table shows: convergence, then variability, B when below the centre.\n"
+               "Values are the shortest text that reads back to the same double; nan where a measure has\n"
+               "no result (too short a series), inf or -inf for an infinity. IDs are written exactly as\n"
+               "they are: a spreadsheet may take an ID beginning with = + - or @ for a formula, so look at\n"
+               "the results in the --results workbook, whose IDs are always text.\n"
+               "\n"
+               "Every file is written to a temporary file beside it first and replaces the old file only\n"
+               "when complete, so a failure leaves an existing file as it was.\n"
+               "\n"
+               "Exit status:\n"
+               "  0  done\n"
+               "  1  the input workbook cannot be read or has no patients\n"
+               "  2  bad usage: an unknown option, a missing or bad value, no input or more than one, an\n"
+               "     output naming another file of the run, or a bad --ideal file (its line is named)\n"
+               "  3  an output cannot be written (the others are still written)\n"
+               "\n"
+               "Examples:\n"
+               "  hba1c-batch cohort.xlsx\n"
+               "  hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
+               "  hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
+}
+
+} // namespace batch

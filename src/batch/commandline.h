@@ -1,0 +1,34 @@
+// The batch command's command line: its options, the checks of their values, and the help text.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace batch {
+
+// What the command line asks for. Empty paths mean "not asked for"; csv "-" is standard output.
+struct Options
+{
+    QString input;
+    QString csv;
+    QString results;
+    QString analysis;
+    QString ideal;
+    std::optional<qint32> convergence;
+    std::optional<qint32> variability;
+    std::optional<qint32> median; // 1 median, 0 average
+    std::optional<qint32> offset;
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the arguments that follow the program name. On bad usage returns false and sets error to
+// a one-line reason. Besides the values themselves it checks that no output names the input, the
+// ideal file or another output.
+bool parseArguments(const QStringList &arguments, Options *options, QString *error);
+
+QString usageText();
+
+} // namespace batch

@@ -1,0 +1,175 @@
+"""Recomputes the method agreement from the patients' own numbers with statsmodels and scipy and
+compares it with the program's figures (cases.json, written by tst_agreementreference).
+
+Quadrants and letters are worked out here from the measures and their medians (numpy's nanmedian),
+kappa and its standard error under the alternative by statsmodels' cohens_kappa (std_kappa, not
+std_kappa0, which holds under the null hypothesis), Spearman by scipy.stats.spearmanr.
+"""
+import json
+import math
+import sys
+import warnings
+
+import numpy as np
+from scipy import stats
+from statsmodels.stats.inter_rater import cohens_kappa
+
+TOLERANCE = 1e-9
+failures = []
+checked = 0
+
+
+def num(value):
+    return math.nan if value is None else float(value)
+
+
+def close(label, ours, theirs):
+    global checked
+    checked += 1
+    ours = num(ours)
+    theirs = float(theirs)
+    if math.isnan(ours) or math.isnan(theirs) or math.isinf(theirs):
+        if not (math.isnan(ours) and (math.isnan(theirs) or math.isinf(theirs))):
+            failures.append(f"{label}: ours {ours!r}, reference {theirs!r}")
+        return
+    if abs(ours - theirs) > TOLERANCE * max(abs(ours), abs(theirs)) and abs(ours - theirs) > 1e-15:
+        failures.append(f"{label}: ours {ours!r}, reference {theirs!r}")
+
+
+def equal(label, ours, theirs):
+    global checked
+    checked += 1
+    if int(ours) != int(theirs):
+        failures.append(f"{label}: ours {ours}, reference {theirs}")
+
+
+def check_kappa(label, ours, table):
+    table = np.asarray(table, dtype=float)
+    n = table.sum()
+    equal(label + " n", ours["n"], n)
+    if n == 0:
+        for key in ("agreement", "kappa", "se", "low", "high"):
+            close(f"{label} {key}", ours[key], math.nan)
+        return
+    close(label + " agreement", ours["agreement"], np.trace(table) / n)
+    rows = table.sum(1) / n
+    cols = table.sum(0) / n
+    if np.isclose((rows * cols).sum(), 1.0, rtol=0, atol=1e-15):
+        for key in ("kappa", "se", "low", "high"):
+            close(f"{label} {key} (p_e = 1)", ours[key], math.nan)
+        return
+    result = cohens_kappa(table)
+    se = math.sqrt(max(result.var_kappa, 0.0))
+    close(label + " kappa", ours["kappa"], result.kappa)
+    close(label + " se", ours["se"], se)
+    close(label + " low", ours["low"], result.kappa - 1.959964 * se)
+    close(label + " high", ours["high"], result.kappa + 1.959964 * se)
+
+
+def visit_measures(values):
+    y = np.asarray(values, dtype=float)
+    n = len(y)
+    out = [math.nan] * 6
+    if n >= 1:
+        out[0] = float(np.mean(y))
+    if n >= 2:
+        sd = float(np.std(y, ddof=1))
+        steps = np.abs(np.diff(y))
+        out[1] = sd
+        out[2] = 100 * sd / out[0] if out[0] != 0 else math.nan
+        out[3] = sd / math.sqrt(n / (n - 1))
+        out[4] = 100 * float(np.sum(steps > 5.5)) / (n - 1)
+        out[5] = float(np.mean(steps))
+    return out
+
+
+def check_case(case):
+    name = case["name"]
+    patients = case["patients"]
+    measures = np.array([[num(v) for v in p["measures"]] for p in patients], dtype=float)
+    ideal = np.array([p["ideal"] for p in patients])
+    for index, patient in enumerate(patients):
+        for k, reference in enumerate(visit_measures(patient["values"])):
+            close(f"{name}: patient {index} measure {6 + k}", measures[index, 6 + k], reference)
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)
+        medians = np.nanmedian(measures[:, :6], axis=0)
+
+    def quadrant(p, c):
+        l, m = divmod(c, 3)
+        x, y = measures[p, l], measures[p, 3 + m]
+        X, Y = medians[l], medians[3 + m]
+        if any(math.isnan(v) for v in (x, y, X, Y)):
+            return 0
+        worse_x, worse_y = x >= X, y >= Y
+        return {(True, True): 1, (False, True): 2, (False, False): 3, (True, False): 4}[(worse_x, worse_y)]
+
+    quadrants = np.array([[quadrant(p, c) for c in range(9)] for p in range(len(patients))], dtype=int)
+
+    pair = 0
+    for c1 in range(9):
+        for c2 in range(c1 + 1, 9):
+            table = np.zeros((4, 4))
+            for a, b in zip(quadrants[:, c1], quadrants[:, c2]):
+                if a and b:
+                    table[a - 1, b - 1] += 1
+            check_kappa(f"{name}: combinations {c1} {c2}", case["combinations"][pair], table)
+            pair += 1
+
+    for c in range(9):
+        table = np.zeros((4, 4))
+        for mark, q in zip(ideal, quadrants[:, c]):
+            if 1 <= mark <= 4 and q:
+                table[mark - 1, q - 1] += 1
+        ours = case["ideal"][c]
+        for i in range(16):
+            equal(f"{name}: confusion {c} q{i // 4 + 1}_{i % 4 + 1}", ours["confusion"][i], table[i // 4, i % 4])
+        check_kappa(f"{name}: ideal {c}", ours, table)
+
+    pair = 0
+    for a in range(12):
+        for b in range(a + 1, 12):
+            both = ~np.isnan(measures[:, a]) & ~np.isnan(measures[:, b])
+            n = int(both.sum())
+            ours = case["measures"][pair]
+            equal(f"{name}: measures {a} {b} n", ours["n"], n)
+            if n >= 2:
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore")
+                    rho = stats.spearmanr(measures[both, a], measures[both, b]).correlation
+                close(f"{name}: measures {a} {b} spearman", ours["rho"], rho)
+            else:
+                close(f"{name}: measures {a} {b} spearman", ours["rho"], math.nan)
+            pair += 1
+
+    conv_letter = {1: 1, 2: 0, 3: 0, 4: 1}
+    var_letter = {1: 1, 2: 1, 3: 0, 4: 0}
+    for k in range(6):
+        letters = conv_letter if k < 3 else var_letter
+        table = np.zeros((2, 2))
+        centre = medians[k]
+        if not math.isnan(centre):
+            for p in range(len(patients)):
+                v = measures[p, k]
+                if ideal[p] in letters and not math.isnan(v):
+                    table[letters[ideal[p]], 0 if v < centre else 1] += 1
+        check_kappa(f"{name}: measure {k} against the marks", case["measure_ideal"][k], table)
+
+
+def main():
+    with open(sys.argv[1], encoding="utf-8") as f:
+        cases = json.load(f)
+    for case in cases:
+        check_case(case)
+    if failures:
+        print(f"{len(failures)} of {checked} figures differ:")
+        for line in failures[:40]:
+            print("  " + line)
+        return 1
+    print(f"checked {checked} figures of {len(cases)} cohorts against statsmodels and scipy")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

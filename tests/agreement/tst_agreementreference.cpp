@@ -1,0 +1,161 @@
+#include "centres.h"
+#include "methodagreement.h"
+#include "parallel.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace agreement;
+
+namespace {
+
+// JSON has no NaN: null stands for it.
+QJsonValue number(double value)
+{
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+QJsonObject kappaObject(const KappaStatistics &k)
+{
+    return {{QStringLiteral("n"), double(k.n)},
+            {QStringLiteral("agreement"), number(k.agreement)},
+            {QStringLiteral("kappa"), number(k.kappa)},
+            {QStringLiteral("se"), number(k.standardError)},
+            {QStringLiteral("low"), number(k.low)},
+            {QStringLiteral("high"), number(k.high)}};
+}
+
+// A cohort with what the comparison must cope with: short series (NaN measures), values to 0.1
+// (ties), unmarked patients, and a share of patients marked close to one combination's quadrant.
+void makeCohort(quint32 seed, int patients, double markedShare, QVector<PatientRecord> *records,
+                QVector<PatientScores> *scores, PatientScores *median)
+{
+    QRandomGenerator random(seed);
+    for (int p = 0; p < patients; ++p) {
+        PatientRecord record;
+        record.id = QStringLiteral("P%1").arg(p);
+        const int length = random.bounded(10) == 0 ? random.bounded(3) : 2 + random.bounded(14);
+        double value = 40 + random.bounded(50);
+        const double drift = (random.bounded(21) - 10) / 10.0;
+        for (int i = 0; i < length; ++i) {
+            value += drift + (random.bounded(81) - 40) / 10.0;
+            value = std::max(20.0, std::round(value * 10) / 10);
+            record.values.append(value);
+        }
+        record.idealKvadrant = random.generateDouble() < markedShare ? 1 + random.bounded(4) : -1;
+        records->append(record);
+        scores->append(scorePatient(record, 3));
+    }
+    PatientScores average;
+    computeCentres(*scores, median, &average);
+    // Marks that follow combination 4 for most marked patients, so that kappa is far from 0.
+    for (int p = 0; p < patients; ++p) {
+        const quint32 q = combinationQuadrant(scores->at(p), *median, 4);
+        if ((*records)[p].idealKvadrant > 0 && q > 0 && random.bounded(3) != 0)
+            (*records)[p].idealKvadrant = qint32(q);
+    }
+}
+
+QJsonObject caseObject(quint32 seed, int patients, double markedShare)
+{
+    QVector<PatientRecord> records;
+    QVector<PatientScores> scores;
+    PatientScores median;
+    makeCohort(seed, patients, markedShare, &records, &scores, &median);
+    const QVector<VisitMeasures> visits = visitMeasures(records);
+    const MethodAgreement result = computeAgreement(records, scores, median, visits);
+
+    QJsonArray patientArray;
+    for (int p = 0; p < records.size(); ++p) {
+        QJsonArray values;
+        for (double v : records.at(p).values)
+            values.append(v);
+        QJsonArray measures;
+        for (int m = 0; m < kMeasures; ++m)
+            measures.append(number(measureValue(scores.at(p), visits.at(p), m)));
+        patientArray.append(QJsonObject{{QStringLiteral("values"), values},
+                                        {QStringLiteral("measures"), measures},
+                                        {QStringLiteral("ideal"), records.at(p).idealKvadrant}});
+    }
+    QJsonArray combinations;
+    for (const KappaStatistics &k : result.combinations)
+        combinations.append(kappaObject(k));
+    QJsonArray ideal;
+    for (const IdealAgreement &i : result.ideal) {
+        QJsonObject o = kappaObject(i.statistics);
+        QJsonArray confusion;
+        for (qint64 count : i.confusion)
+            confusion.append(double(count));
+        o.insert(QStringLiteral("confusion"), confusion);
+        ideal.append(o);
+    }
+    QJsonArray measurePairs;
+    for (const RankCorrelation &r : result.measures)
+        measurePairs.append(QJsonObject{{QStringLiteral("n"), double(r.n)}, {QStringLiteral("rho"), number(r.rho)}});
+    QJsonArray measureIdeal;
+    for (const KappaStatistics &k : result.measureIdeal)
+        measureIdeal.append(kappaObject(k));
+    return {{QStringLiteral("name"), QStringLiteral("seed %1, %2 patients").arg(seed).arg(patients)},
+            {QStringLiteral("patients"), patientArray},
+            {QStringLiteral("combinations"), combinations},
+            {QStringLiteral("ideal"), ideal},
+            {QStringLiteral("measures"), measurePairs},
+            {QStringLiteral("measure_ideal"), measureIdeal}};
+}
+
+} // namespace
+
+// Every statistic of the comparison recomputed by statsmodels (Cohen's kappa and its standard
+// error) and scipy (Spearman) from the patients' own numbers, to 1e-9 relative.
+class TestAgreementReference : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void againstStatsmodelsAndScipy()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(HBA1C_PYTHON3), {QStringLiteral("-c"), QStringLiteral("import statsmodels, scipy")});
+        if (!probe.waitForStarted() || !probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit
+            || probe.exitCode() != 0)
+            QSKIP("python3 with statsmodels and scipy is missing (Debian packages python3-statsmodels and "
+                  "python3-scipy; scripts/install-deps installs them)");
+
+        QJsonArray cases;
+        cases.append(caseObject(1, 400, 0.6));
+        cases.append(caseObject(2, 60, 0.3));
+        cases.append(caseObject(3, 9, 1.0));
+        cases.append(caseObject(4, 2000, 0.9));
+        // Large enough to be compared on all cores.
+        cases.append(caseObject(5, kParallelFrom + 500, 0.5));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("cases.json")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(cases).toJson(QJsonDocument::Compact));
+        file.close();
+
+        QProcess python;
+        python.setProcessChannelMode(QProcess::MergedChannels);
+        python.start(QStringLiteral(HBA1C_PYTHON3),
+                     {QStringLiteral(HBA1C_TEST_DATA_DIR "/check_agreement.py"), file.fileName()});
+        QVERIFY2(python.waitForStarted(), "python3 could not be started");
+        QVERIFY(python.waitForFinished(300000));
+        const QString output = QString::fromUtf8(python.readAll());
+        QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("checked")), qPrintable(output));
+        qInfo().noquote() << output.trimmed();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAgreementReference)
+#include "tst_agreementreference.moc"

@@ -164,8 +164,9 @@ QWidget *AgreementWindow::makeIdealTab()
     noMarksLabel = new QLabel(tr("No patient has an ideal quadrant: right-click a patient in the patients list "
                                  "and choose the quadrant the patient ideally belongs in."));
     noMarksLabel->setWordWrap(true);
-    noMarksLabel->setVisible(result.markedPatients == 0);
     layout->addWidget(noMarksLabel);
+    if (result.markedPatients > 0)
+        noMarksLabel->hide();
 
     // The standard error and the bounds as numbers are in the copy; the interval shows them here.
     idealTable = makeTable({tr("Rank"), tr("Combination"), tr("n"), tr("Agreement"), tr("Kappa"), tr("95% interval")},

@@ -178,14 +178,17 @@ constexpr QSize kGraphWindowMinimum(715, 415);
 // The size a new graph window opens at: a window of the same build as "Show graph" makes.
 QSize graphWindowSize()
 {
-    QMdiSubWindow probe;
-    probe.setMinimumSize(kGraphWindowMinimum);
+    // Only inside an MDI area does a sub-window have a title bar and a frame.
+    QMdiArea area;
+    auto *probe = new QMdiSubWindow;
+    area.addSubWindow(probe);
+    probe->setMinimumSize(kGraphWindowMinimum);
     auto *tabs = new QTabWidget;
     tabs->addTab(new GraphSubWindow(QString(), {}), MainWindow::tr("HbA1c value graph"));
     tabs->addTab(new ResultSubWindow({}, 0, 0, 0, 0), MainWindow::tr("Patient result graph"));
-    probe.setWidget(tabs);
-    probe.ensurePolished();
-    return probe.sizeHint().expandedTo(probe.minimumSizeHint()).expandedTo(kGraphWindowMinimum);
+    probe->setWidget(tabs);
+    area.ensurePolished();
+    return probe->sizeHint().expandedTo(probe->minimumSizeHint()).expandedTo(kGraphWindowMinimum);
 }
 
 // Where the window's size, place and state are kept between runs: the user's own settings of

@@ -114,10 +114,16 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         return usageError(error);
 
     QVector<PatientRecord> records;
-    if (!readPatients(options.input, &records, &error)) {
+    InputSheet sheet;
+    if (!readPatients(options.input, &records, &error, {}, &sheet)) {
         printError(error);
         return ExitBadInput;
     }
+    // A chart sheet holds no cells: the patients come from another sheet than the one the workbook
+    // opens on, which a script's author should hear of.
+    if (!sheet.isActiveTab)
+        printError(QStringLiteral("note: the workbook opens on %1, which holds no cells; read the worksheet %2")
+                       .arg(quoted(sheet.activeTab), quoted(sheet.name)));
     *readingInput = false;
 
     IdealFileError fault;

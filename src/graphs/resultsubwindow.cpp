@@ -15,9 +15,9 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTransform>
 #include <QPen>
 #include <QToolTip>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -56,6 +56,19 @@ QPointF eventPosition(const QMouseEvent *event)
 constexpr double kZoomStep = 1.25;
 // An arrow key moves the view by this share of the drawing.
 constexpr double kPanStep = 0.1;
+
+// Dense points: small and translucent, so that where many lie on one another the plane darkens
+// with their number instead of turning into one black patch.
+constexpr double kDotRadius = 1.5;
+constexpr int kDotAlpha = 90;
+
+// value kept between lowest and highest; their middle when they leave no room.
+double clampInto(double value, double lowest, double highest)
+{
+    if (lowest > highest)
+        return (lowest + highest) * 0.5;
+    return std::clamp(value, lowest, highest);
+}
 
 } // namespace
 
@@ -135,23 +148,6 @@ bool ResultSubWindow::hasPlace(const PatientScores &patient) const
     return std::isfinite(convergenceOf(patient)) && std::isfinite(variabilityOf(patient));
 }
 
-
-namespace {
-
-// lowest, or highest when value lies above it; the middle when the range is empty.
-double clampInto(double value, double lowest, double highest)
-{
-    if (lowest > highest)
-        return (lowest + highest) * 0.5;
-    return std::clamp(value, lowest, highest);
-}
-
-// Dense points: small and translucent, so that where many lie on one another the plane darkens
-// with their number instead of turning into one black patch.
-constexpr double kDotRadius = 1.5;
-constexpr int kDotAlpha = 90;
-
-} // namespace
 
 bool ResultSubWindow::placeable() const
 {
@@ -493,34 +489,41 @@ QImage ResultSubWindow::densityImage(int columns, int rows, double sx, double sy
     constexpr int full = 16;
     const double radius = kDotRadius * std::max(sx, sy);
     const int reach = static_cast<int>(std::ceil(radius + 0.5));
-    const int side = 2 * reach + 1;
-    std::vector<quint32> kernel(static_cast<size_t>(side * side), 0);
+    struct Tap
+    {
+        int dx;
+        int dy;
+        quint32 weight;
+    };
+    std::vector<Tap> taps;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
             const double coverage =
                 std::clamp(radius + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
-            kernel[static_cast<size_t>((dy + reach) * side + dx + reach)] =
-                static_cast<quint32>(std::lround(full * coverage));
+            const auto weight = static_cast<quint32>(std::lround(full * coverage));
+            if (weight > 0)
+                taps.push_back({dx, dy, weight});
         }
     }
 
     densitySums.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
     quint32 *const sums = densitySums.data();
+    const auto stride = static_cast<std::ptrdiff_t>(columns);
     for (int i : visible) {
         const QPointF point = points.at(i);
         const int x = static_cast<int>(std::floor(point.x() * sx));
         const int y = static_cast<int>(std::floor(point.y() * sy));
-        for (int dy = -reach; dy <= reach; ++dy) {
-            const int row = y + dy;
-            if (row < 0 || row >= rows)
-                continue;
-            quint32 *line = sums + static_cast<size_t>(row) * static_cast<size_t>(columns);
-            const quint32 *weights = kernel.data() + (dy + reach) * side + reach;
-            for (int dx = -reach; dx <= reach; ++dx) {
-                const int column = x + dx;
-                if (column >= 0 && column < columns)
-                    line[column] += weights[dx];
-            }
+        if (x >= reach && x < columns - reach && y >= reach && y < rows - reach) {
+            quint32 *centre = sums + y * stride + x;
+            for (const Tap &tap : taps)
+                centre[tap.dy * stride + tap.dx] += tap.weight;
+            continue;
+        }
+        for (const Tap &tap : taps) {
+            const int column = x + tap.dx;
+            const int row = y + tap.dy;
+            if (column >= 0 && column < columns && row >= 0 && row < rows)
+                sums[row * stride + column] += tap.weight;
         }
     }
 

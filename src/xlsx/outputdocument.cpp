@@ -1,12 +1,11 @@
 #include "outputdocument.h"
 
 #include "celltext.h"
+#include "replacementfile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -14,10 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace xlsx {
 
@@ -72,11 +67,6 @@ QString cellName(int row, int column)
     return letters + QString::number(row);
 }
 
-QString randomSuffix()
-{
-    return QString::number(QRandomGenerator::global()->generate64(), 36);
-}
-
 } // namespace
 
 class Sheet
@@ -89,11 +79,8 @@ public:
 
 struct OutputDocument::Private
 {
-    QString fileName;  // as the caller gave it, for messages
-    QString target;    // the file that is replaced, symbolic links resolved
-    QString namedTemp; // the hidden file beside the target while it exists under a name
-    int tempFd = -1;   // open for the whole save; unnamed (O_TMPFILE) when the system allows
-    bool tempIsUnnamed = false;
+    QString fileName; // as the caller gave it, for messages
+    std::unique_ptr<ReplacementFile> file;
     lxw_workbook *workbook = nullptr;
     std::vector<std::unique_ptr<Sheet>> sheets;
     Sheet *current = nullptr;
@@ -160,8 +147,6 @@ struct OutputDocument::Private
             column);
     }
 
-    bool openTemporaryFile();
-    void closeTemporaryFile();
     void discardWorkbook();
     bool placeCharts();
 };
@@ -242,74 +227,6 @@ bool Chart::addSeries(const CellRange &values, const Sheet *sheet, const CellRan
     return true;
 }
 
-bool OutputDocument::Private::openTemporaryFile()
-{
-    const QFileInfo info(target);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    struct stat existing;
-    const bool targetExists = ::stat(QFile::encodeName(target).constData(), &existing) == 0;
-    if (targetExists) {
-        if (S_ISDIR(existing.st_mode))
-            return fail(QCoreApplication::translate("Workbook", "it is a folder."));
-        // Renaming over a device or a pipe would replace it with a plain file.
-        if (!S_ISREG(existing.st_mode))
-            return fail(QCoreApplication::translate("Workbook", "it is not a regular file."));
-        if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-            return fail(QCoreApplication::translate("Workbook", "the file is read-only (%1).").arg(systemError(errno)));
-    }
-
-    // An unnamed file vanishes with the process, even one that is killed in the middle of a save.
-    tempFd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-    int openError = tempFd < 0 ? errno : 0;
-    tempIsUnnamed = tempFd >= 0;
-    // libxlsxwriter opens its output by name: without /proc the unnamed file cannot be reached.
-    if (tempIsUnnamed && ::access(QByteArray("/proc/self/fd/" + QByteArray::number(tempFd)).constData(), W_OK) != 0) {
-        ::close(tempFd);
-        tempFd = -1;
-        tempIsUnnamed = false;
-        openError = EOPNOTSUPP;
-    }
-    if (tempFd < 0 && (openError == ENOENT || openError == ENOTDIR))
-        return fail(QCoreApplication::translate("Workbook", "the folder \"%1\" does not exist.")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (tempFd < 0 && openError == EACCES)
-        return fail(QCoreApplication::translate("Workbook", "there is no permission to write in the folder \"%1\".")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    if (tempFd < 0 && openError == EROFS)
-        return fail(QCoreApplication::translate("Workbook", "the folder \"%1\" is on a read-only file system.")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    for (int attempt = 0; tempFd < 0 && attempt < 100; ++attempt) {
-        const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
-                                  + randomSuffix() + QLatin1String(".tmp");
-        tempFd = ::open(QFile::encodeName(candidate).constData(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
-        if (tempFd >= 0)
-            namedTemp = candidate;
-        else if (errno != EEXIST)
-            return fail(
-                QCoreApplication::translate("Workbook", "the temporary file in \"%1\" could not be created (%2).")
-                    .arg(QDir::toNativeSeparators(info.absolutePath()), systemError(errno)));
-    }
-    if (tempFd < 0)
-        return fail(QCoreApplication::translate("Workbook", "no unused name for a temporary file was found in \"%1\".")
-                        .arg(QDir::toNativeSeparators(info.absolutePath())));
-    // The replacement keeps the permissions of the file it replaces.
-    if (targetExists && ::fchmod(tempFd, existing.st_mode & 07777) != 0)
-        return fail(
-            QCoreApplication::translate("Workbook", "the permissions of the temporary file could not be set (%1).")
-                .arg(systemError(errno)));
-    return true;
-}
-
-void OutputDocument::Private::closeTemporaryFile()
-{
-    if (tempFd >= 0)
-        ::close(tempFd);
-    tempFd = -1;
-    if (!namedTemp.isEmpty())
-        ::unlink(QFile::encodeName(namedTemp).constData());
-    namedTemp.clear();
-}
-
 void OutputDocument::Private::discardWorkbook()
 {
     if (!workbook)
@@ -354,13 +271,14 @@ OutputDocument::OutputDocument(const QString &fileName) : d(new Private)
         d->fail(QCoreApplication::translate("Workbook", "no file name was given."));
         return;
     }
-    const QFileInfo info(fileName);
-    d->target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    if (!d->openTemporaryFile())
+    d->file = std::make_unique<ReplacementFile>(fileName);
+    QString reason;
+    if (!d->file->open(&reason)) {
+        d->fail(reason);
         return;
+    }
 
-    const QByteArray output = d->tempIsUnnamed ? QByteArray("/proc/self/fd/" + QByteArray::number(d->tempFd))
-                                               : QFile::encodeName(d->namedTemp);
+    const QByteArray output = d->file->reachableName();
     lxw_workbook_options options;
     std::memset(&options, 0, sizeof options);
     options.constant_memory = LXW_TRUE;
@@ -373,7 +291,7 @@ OutputDocument::OutputDocument(const QString &fileName) : d(new Private)
 OutputDocument::~OutputDocument()
 {
     d->discardWorkbook();
-    d->closeTemporaryFile();
+    d->file.reset();
     for (Chart *chart : d->charts)
         delete chart;
 }
@@ -488,34 +406,9 @@ bool OutputDocument::save()
         }
         return d->fail(reason);
     }
-    if (::fsync(d->tempFd) != 0)
-        return d->fail(QCoreApplication::translate("Workbook", "the file could not be written to disk (%1).")
-                           .arg(systemError(errno)));
-
-    const QByteArray target = QFile::encodeName(d->target);
-    if (d->tempIsUnnamed) {
-        const QFileInfo info(d->target);
-        const QByteArray source = "/proc/self/fd/" + QByteArray::number(d->tempFd);
-        for (int attempt = 0; d->namedTemp.isEmpty() && attempt < 100; ++attempt) {
-            const QString candidate = info.absolutePath() + QLatin1String("/.") + info.fileName() + QLatin1Char('.')
-                                      + randomSuffix() + QLatin1String(".tmp");
-            if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, QFile::encodeName(candidate).constData(),
-                         AT_SYMLINK_FOLLOW)
-                == 0)
-                d->namedTemp = candidate;
-            else if (errno != EEXIST)
-                return d->fail(
-                    QCoreApplication::translate("Workbook", "the finished file could not be given a name (%1).")
-                        .arg(systemError(errno)));
-        }
-        if (d->namedTemp.isEmpty())
-            return d->fail(QCoreApplication::translate("Workbook", "no unused name for a temporary file was found."));
-    }
-    if (::rename(QFile::encodeName(d->namedTemp).constData(), target.constData()) != 0)
-        return d->fail(
-            QCoreApplication::translate("Workbook", "the file could not be replaced (%1).").arg(systemError(errno)));
-    d->namedTemp.clear();
-    d->closeTemporaryFile();
+    QString reason;
+    if (!d->file->commit(&reason))
+        return d->fail(reason);
     return true;
 }
 

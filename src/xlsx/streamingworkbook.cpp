@@ -198,7 +198,7 @@ public:
     explicit ThreadPool(int count)
     {
         for (int i = 0; i < count; ++i)
-            m_threads.emplace_back([this] { work(); });
+            m_threads.emplace_back([this, i] { work(i); });
     }
     ~ThreadPool()
     {
@@ -210,7 +210,8 @@ public:
         for (std::thread &thread : m_threads)
             thread.join();
     }
-    void run(std::function<void()> task)
+    // The task learns which of the threads (0 to count - 1) runs it.
+    void run(std::function<void(int)> task)
     {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -220,10 +221,10 @@ public:
     }
 
 private:
-    void work()
+    void work(int index)
     {
         for (;;) {
-            std::function<void()> task;
+            std::function<void(int)> task;
             {
                 std::unique_lock<std::mutex> lock(m_mutex);
                 m_wake.wait(lock, [this] { return m_stopping || !m_tasks.empty(); });
@@ -232,12 +233,12 @@ private:
                 task = std::move(m_tasks.front());
                 m_tasks.pop_front();
             }
-            task();
+            task(index);
         }
     }
 
     std::vector<std::thread> m_threads;
-    std::deque<std::function<void()>> m_tasks;
+    std::deque<std::function<void(int)>> m_tasks;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stopping = false;
@@ -282,16 +283,23 @@ struct Block
     bool done = false;
 };
 
-// The state each pool thread keeps from block to block.
+// The state each pool thread keeps from block to block. Made, with its buffers, on the thread that
+// saves: memory that thread freed before (the reader's, say) serves again, where a pool thread's
+// own allocations would come from an arena of its own and add to the peak.
 struct Compressor
 {
     z_stream stream{};
     bool ready = false;
     std::string xml;
     std::string before;
-    Compressor()
+    std::string out;
+    explicit Compressor(std::size_t blockBytes)
     {
         ready = deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        xml.reserve(blockBytes + blockBytes / 2 + 65536);
+        before.reserve(3 * kWindow);
+        // Sheet XML deflates to a tenth or less; a block that does not grows the buffer.
+        out.reserve(xml.capacity() / 4 + 1024);
     }
     ~Compressor()
     {
@@ -310,9 +318,8 @@ void fillRows(const SheetRows &sheet, int first, int last, std::string *out, Row
 }
 
 void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Block &block,
-              const std::atomic<bool> &stopping)
+              const std::atomic<bool> &stopping, Compressor &compressor)
 {
-    thread_local Compressor compressor;
     std::string &xml = compressor.xml;
     xml.clear();
     RowCells cells = RowCellsAccess::make();
@@ -360,7 +367,8 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
     // joins its blocks); the last one closes it.
     const int flush = block.endsSheet ? Z_FINISH : Z_SYNC_FLUSH;
     constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
-    block.compressed.resize(deflateBound(&z, uLong(xml.size())) + 64);
+    std::string &out = compressor.out;
+    out.resize(std::max<std::size_t>(out.capacity(), 1024));
     std::size_t produced = 0;
     std::size_t offset = 0;
     do {
@@ -370,10 +378,10 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
         z.avail_in = uInt(chunk);
         int result = Z_OK;
         do {
-            if (block.compressed.size() - produced < 64)
-                block.compressed.resize(block.compressed.size() * 2);
-            const std::size_t room = std::min(block.compressed.size() - produced, kMostAtOnce);
-            z.next_out = reinterpret_cast<Bytef *>(&block.compressed[produced]);
+            if (out.size() - produced < 64)
+                out.resize(out.size() * 2);
+            const std::size_t room = std::min(out.size() - produced, kMostAtOnce);
+            z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
             z.avail_out = uInt(room);
             result = deflate(&z, mode);
             produced += room - z.avail_out;
@@ -385,8 +393,7 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
         offset += chunk;
     } while (offset < xml.size());
     // Only the compressed bytes stay while the block waits for its turn.
-    block.compressed.resize(produced);
-    block.compressed.shrink_to_fit();
+    block.compressed.assign(out.data(), produced);
 }
 
 // minizip writes through these, on the replacement file's descriptor, so that the reason of a
@@ -559,7 +566,7 @@ bool Save::measure(ThreadPool &pool)
     std::condition_variable finished;
     std::size_t pending = parts.size();
     for (Part &part : parts) {
-        pool.run([&, p = &part] {
+        pool.run([&, p = &part](int) {
             RowCells cells = RowCellsAccess::make();
             fillRows(m_sheets[std::size_t(p->sheet)], p->first, p->last, nullptr, cells);
             p->cells = RowCellsAccess::cellCount(cells);
@@ -614,7 +621,7 @@ bool Save::measure(ThreadPool &pool)
         const int rows = std::max(1, m_sheets[s].rowCount);
         plan.bytesPerRow = kBytesPerRow + kBytesPerCell * double(cellCounts[s]) / rows;
         plan.rowsPerBlock = std::max(1, int(std::min<double>(rows, double(m_options.blockBytes) / plan.bytesPerRow)));
-        plan.dictionaryRows = std::min(rows, int(double(kWindow) / plan.bytesPerRow * 1.5) + 2);
+        plan.dictionaryRows = std::min(rows, int(double(kWindow) / plan.bytesPerRow * 1.2) + 2);
     }
     return true;
 }
@@ -679,6 +686,9 @@ bool Save::compressSheets(ThreadPool &pool, zipFile zip)
     std::condition_variable doneSignal;
     std::atomic<bool> stopping{false};
     std::vector<std::unique_ptr<Block>> working(m_blocks.size());
+    std::vector<std::unique_ptr<Compressor>> compressors;
+    for (int t = 0; t < m_options.threads; ++t)
+        compressors.push_back(std::make_unique<Compressor>(m_options.blockBytes));
     std::size_t submitted = 0;
     std::size_t written = 0;
     double doneWeight = 0;
@@ -691,8 +701,8 @@ bool Save::compressSheets(ThreadPool &pool, zipFile zip)
         Block *block = working[index].get();
         const SheetRows *sheet = &m_sheets[std::size_t(block->sheet)];
         const SheetPlan *plan = &m_plans[std::size_t(block->sheet)];
-        pool.run([&, block, sheet, plan] {
-            runBlock(*sheet, *plan, block->sheet == 0, *block, stopping);
+        pool.run([&, block, sheet, plan](int worker) {
+            runBlock(*sheet, *plan, block->sheet == 0, *block, stopping, *compressors[std::size_t(worker)]);
             std::lock_guard<std::mutex> lock(mutex);
             block->done = true;
             doneSignal.notify_all();

@@ -60,7 +60,7 @@ struct SheetRows
 struct StreamingOptions
 {
     int threads = 0;                       // 0: as many as the processors this process may run on
-    std::size_t blockBytes = 1024 * 1024;  // sheet XML per block that one thread compresses
+    std::size_t blockBytes = 256 * 1024;   // sheet XML per block that one thread compresses
     std::time_t created = 0;               // the workbook's creation time; 0: now
 };
 

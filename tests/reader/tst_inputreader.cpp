@@ -195,25 +195,21 @@ void TestInputReader::numericIds_data()
     QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
     QTest::newRow("largest exact negative") << -9007199254740991.0 << "-9007199254740991";
     // Beyond the whole numbers that a double holds exactly, and for fractions, the text is the
-    // number's shortest form, as before (null: that text).
-    const QString shortest;
-    QTest::newRow("2^53") << 9007199254740992.0 << shortest;
-    QTest::newRow("2^60") << 1152921504606846976.0 << shortest;
-    QTest::newRow("1e20") << 1e20 << shortest;
-    QTest::newRow("-1e300") << -1e300 << shortest;
-    QTest::newRow("fraction") << 17.5 << shortest;
-    QTest::newRow("small fraction") << 0.1 << shortest;
-    QTest::newRow("large fraction") << 20000000.5 << shortest;
-    QTest::newRow("tiny number") << 1e-7 << shortest;
+    // number's shortest form, as for any other numeric cell.
+    QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992";
+    QTest::newRow("2^60") << 1152921504606846976.0 << "1152921504606847000";
+    QTest::newRow("1e20") << 1e20 << "1e+20";
+    QTest::newRow("-1e300") << -1e300 << "-1e+300";
+    QTest::newRow("fraction") << 17.5 << "17.5";
+    QTest::newRow("small fraction") << 0.1 << "0.1";
+    QTest::newRow("large fraction") << 20000000.5 << "20000000.5";
+    QTest::newRow("tiny number") << 1e-7 << "1e-07";
 }
 
 void TestInputReader::numericIds()
 {
     QFETCH(double, cell);
     QFETCH(QString, id);
-    if (id.isNull())
-        id = QVariant(cell).toString();
-    QVERIFY(!id.isEmpty());
 
     const QString path = write(rows({{cell, 50.0}}));
     const xlsx::Document document(path);

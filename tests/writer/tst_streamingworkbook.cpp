@@ -9,6 +9,7 @@
 #include "streamingworkbook.h"
 #include "writerfixtures.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -16,9 +17,14 @@
 
 #include <zip.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
+
+#include <unistd.h>
 
 using xlsx::OutputDocument;
 
@@ -296,6 +302,36 @@ const std::map<QString, TestBook (*)()> &books()
     return all;
 }
 
+// Many blocks on several sheets: 30,000 rows of 12 cells each.
+std::vector<xlsx::SheetRows> manyBlocks()
+{
+    std::vector<xlsx::SheetRows> sheets;
+    for (int s = 1; s <= 3; ++s)
+        sheets.push_back({QStringLiteral("Sheet %1").arg(s), 30000, [](int row, xlsx::RowCells &cells) {
+                              cells.text(1, QStringLiteral("P%1").arg(row));
+                              for (int column = 2; column <= 12; ++column)
+                                  cells.number(column, (row * column % 17) / 8.0);
+                          }});
+    return sheets;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray contentOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &fileName, const QByteArray &content)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+}
+
 } // namespace
 
 class TestStreamingWorkbook : public QObject
@@ -369,6 +405,116 @@ private slots:
         QVERIFY2(reader.isLoaded(), qPrintable(reader.errorString()));
         for (const Cell &cell : cells[0].cells)
             QCOMPARE(reader.read(cell.row, cell.column).toString(), cell.value.toString());
+    }
+
+    void cancelledSaveLeavesNothing_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("at the start, new file") << 0 << false;
+        QTest::newRow("while compressing, new file") << 40 << false;
+        QTest::newRow("while compressing, existing file") << 40 << true;
+        QTest::newRow("at the last block, existing file") << 99 << true;
+    }
+
+    void cancelledSaveLeavesNothing()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(bool, existing);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("cancel.xlsx"));
+        const QByteArray old("the workbook from yesterday");
+        if (existing)
+            QVERIFY(writeFile(target, old));
+        xlsx::StreamingOptions options;
+        options.threads = 4;
+        options.blockBytes = 16384;
+        QVector<int> seen;
+        QString error;
+        const bool saved = xlsx::writeStreamingWorkbook(target, manyBlocks(), &error,
+                                                        [&](int percent) {
+                                                            seen.append(percent);
+                                                            return percent < stopAt;
+                                                        },
+                                                        options);
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QLatin1String("cancelled")) && error.contains(QLatin1String("cancel.xlsx")),
+                 qPrintable(error));
+        QVERIFY(!seen.isEmpty());
+        QCOMPARE(seen.last(), stopAt);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QCOMPARE(entriesOf(dir.path()), existing ? QStringList(QStringLiteral("cancel.xlsx")) : QStringList());
+        if (existing)
+            QCOMPARE(contentOf(target), old);
+    }
+
+    void progressRunsUpTo100()
+    {
+        QTemporaryDir dir;
+        xlsx::StreamingOptions options;
+        options.blockBytes = 16384;
+        QVector<int> seen;
+        QString error;
+        QVERIFY2(xlsx::writeStreamingWorkbook(dir.filePath(QStringLiteral("p.xlsx")), manyBlocks(), &error,
+                                              [&](int percent) {
+                                                  seen.append(percent);
+                                                  return true;
+                                              },
+                                              options),
+                 qPrintable(error));
+        QVERIFY(seen.size() > 50);
+        QCOMPARE(seen.first(), 0);
+        QCOMPARE(seen.last(), 100);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+    }
+
+    void failedSaveLeavesExistingFile_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("disk full while compressing") << QStringLiteral("full disk");
+        QTest::newRow("target is a folder") << QStringLiteral("folder");
+        QTest::newRow("missing folder") << QStringLiteral("missing");
+    }
+
+    void failedSaveLeavesExistingFile()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(folder));
+        QString target = folder + QStringLiteral("/patients.xlsx");
+        const QByteArray old(4096, 'x');
+        if (fault == QLatin1String("full disk")) {
+            if (::geteuid() != 0)
+                QSKIP("mounting a small file system for the full disk needs root");
+            if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                            QStringLiteral("-o"), QStringLiteral("size=256k"),
+                                                            QStringLiteral("tmpfs"), folder})
+                != 0)
+                QSKIP("this machine does not allow mounting a tmpfs");
+            QVERIFY(writeFile(target, old));
+        } else if (fault == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(target));
+        } else {
+            target = dir.filePath(QStringLiteral("missing/patients.xlsx"));
+        }
+        const QStringList before = entriesOf(folder);
+        xlsx::StreamingOptions options;
+        options.threads = 3;
+        options.blockBytes = 16384;
+        QString error;
+        const bool saved = xlsx::writeStreamingWorkbook(target, manyBlocks(), &error, {}, options);
+        const QStringList after = entriesOf(folder);
+        const QByteArray content = contentOf(target);
+        if (fault == QLatin1String("full disk"))
+            QProcess::execute(QStringLiteral("umount"), {folder});
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QLatin1String("patients.xlsx")), qPrintable(error));
+        QCOMPARE(after, before);
+        if (fault == QLatin1String("full disk")) {
+            QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(error));
+            QCOMPARE(content, old);
+        }
     }
 
     void refusedSheets_data()

@@ -15,7 +15,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 QT_FLAGS := -DHBA1C_QT=$(QT)
 
-.PHONY: all deps build run test test-sanitize install clean
+.PHONY: all deps build run test test-sanitize install package clean
 
 all: build
 
@@ -48,6 +48,10 @@ test-sanitize: deps
 # Installs into PREFIX (default /usr/local): programs, translation, desktop entry, icon, docs.
 install: build
 	cmake --install $(BUILD_DIR) $(if $(PREFIX),--prefix $(PREFIX))
+
+# The Debian package hba1c_VERSION_ARCH.deb in the build folder; `apt install ./build/hba1c_...deb`.
+package: build
+	cmake --build $(BUILD_DIR) --target package
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
     std::sort(times.begin(), times.end());
     const double middle = times.size() % 2 ? times[times.size() / 2]
                                            : (times[times.size() / 2 - 1] + times[times.size() / 2]) * 0.5;
-    std::printf("patients %d\nopen_score_ms %.3f\nagreement_ms %.3f\nagreement_min_ms %.3f\ncheck %lld\n",
-                records.size(), openScore, middle, times.front(), static_cast<long long>(check));
+    std::printf("patients %lld\nopen_score_ms %.3f\nagreement_ms %.3f\nagreement_min_ms %.3f\ncheck %lld\n",
+                static_cast<long long>(records.size()), openScore, middle, times.front(), static_cast<long long>(check));
     return 0;
 }

@@ -7,7 +7,8 @@
 //         methods 0 and 0). first_paint_ms is its construction plus its first drawing into a
 //         fresh W x H image; then K wheel steps in towards the densest part of the plane, K
 //         drags and K steps back out, each step a change of the view and a drawing of the whole
-//         graph (zoom_step_*, pan_step_*, zoom_out_step_*), the nearest-point search behind the
+//         graph (zoom_step_*, pan_step_*, zoom_out_step_*; zoom_step_cpu_* and first_paint_cpu_ms
+//         are the same on this thread's processor time), the nearest-point search behind the
 //         tooltip (hover_ms) and the SVG page of the graph (svg_ms, svg_bytes).
 // values: the value graph of N patients (GraphSubWindow): construction plus first drawing
 //         (first_paint_ms), K more drawings (repaint_*) and the SVG page (svg_ms, svg_bytes).
@@ -31,6 +32,7 @@
 #include <QSvgGenerator>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -83,6 +85,15 @@ qint64 drawSvg(const std::function<void(QPainter *, double, double)> &draw, int 
     return buffer.size();
 }
 
+// Processor time of this thread so far, in milliseconds: on a machine shared with other work it
+// tells what the drawing itself costs, which the wall time above mixes with waiting.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 void report(const char *key, std::vector<double> times)
 {
     if (times.empty())
@@ -106,22 +117,26 @@ int runResult(int count, int width, int height, int steps, const QString &png)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
+    const double firstCpu = threadMilliseconds();
     ResultSubWindow graph(scores, 0, 0, median.variability[0], median.convergence[0]);
     graph.resize(width, height);
     const auto draw = [&graph](QPainter *painter, double w, double h) { graph.drawGraph(painter, w, h); };
     drawInto(&image, &graph, draw);
     const double first = millisecondsSince(timer);
+    const double firstThread = threadMilliseconds() - firstCpu;
     if (!png.isEmpty())
         image.save(png + QStringLiteral("-first.png"));
 
     // The densest part of the plane lies about the centre, where the axes cross.
     const QPointF anchor(width * 0.52, height * 0.48);
-    std::vector<double> zoomIn, pan, zoomOut;
+    std::vector<double> zoomIn, zoomInCpu, pan, zoomOut;
     for (int i = 0; i < steps; ++i) {
         timer.restart();
+        const double cpu = threadMilliseconds();
         graph.zoomAt(anchor, 1.25);
         drawInto(&image, &graph, draw);
         zoomIn.push_back(millisecondsSince(timer));
+        zoomInCpu.push_back(threadMilliseconds() - cpu);
     }
     if (!png.isEmpty())
         image.save(png + QStringLiteral("-zoomed.png"));
@@ -148,8 +163,9 @@ int runResult(int count, int width, int height, int steps, const QString &png)
     const double svg = millisecondsSince(timer);
 
     const ResultGraph::QuadrantCounts &counts = graph.quadrantCounts();
-    std::printf("patients %d\nfirst_paint_ms %.3f\n", count, first);
+    std::printf("patients %d\nfirst_paint_ms %.3f\nfirst_paint_cpu_ms %.3f\n", count, first, firstThread);
     report("zoom_step", zoomIn);
+    report("zoom_step_cpu", zoomInCpu);
     report("pan_step", pan);
     report("zoom_out_step", zoomOut);
     std::printf("hover_ms %.3f\nhover_found %d\nsvg_ms %.3f\nsvg_bytes %lld\n", hover, found, svg,
@@ -166,11 +182,13 @@ int runValues(int count, int width, int height, int steps, const QString &png)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     QElapsedTimer timer;
     timer.start();
+    const double firstCpu = threadMilliseconds();
     GraphSubWindow graph(QStringLiteral("Graph 1"), records);
     graph.resize(width, height);
     const auto draw = [&graph](QPainter *painter, double w, double h) { graph.drawGraph(painter, w, h); };
     drawInto(&image, &graph, draw);
     const double first = millisecondsSince(timer);
+    const double firstThread = threadMilliseconds() - firstCpu;
     if (!png.isEmpty())
         image.save(png + QStringLiteral("-first.png"));
     std::vector<double> again;
@@ -182,7 +200,7 @@ int runValues(int count, int width, int height, int steps, const QString &png)
     timer.restart();
     const qint64 svgBytes = drawSvg(draw, 575, 411);
     const double svg = millisecondsSince(timer);
-    std::printf("patients %d\nfirst_paint_ms %.3f\n", count, first);
+    std::printf("patients %d\nfirst_paint_ms %.3f\nfirst_paint_cpu_ms %.3f\n", count, first, firstThread);
     report("repaint", again);
     std::printf("svg_ms %.3f\nsvg_bytes %lld\n", svg, static_cast<long long>(svgBytes));
     return 0;

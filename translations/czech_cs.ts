@@ -730,10 +730,6 @@ No mark was changed.</source>
         <translation>Označení nelze exportovat do %1: %2</translation>
     </message>
     <message>
-        <source>Ideal quadrant marks changed since they were last exported or written into a data analysis workbook, and would be lost (patients whose mark changed: %1).</source>
-        <translation>Označení ideálních kvadrantů se od posledního exportu nebo zápisu do sešitu analýzy dat změnila a byla by ztracena (pacienti se změněným označením: %1).</translation>
-    </message>
-    <message>
         <source>Marks imported from %1: %2.</source>
         <translation>Označení importovaná ze souboru %1: %2.</translation>
     </message>
@@ -752,6 +748,10 @@ No mark was changed.</source>
     <message>
         <source>%1 — %2 — %3</source>
         <translation>%1 — %2 — %3</translation>
+    </message>
+    <message>
+        <source>%1 marks.csv</source>
+        <translation>%1 označení.csv</translation>
     </message>
 </context>
 <context>

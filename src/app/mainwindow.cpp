@@ -178,14 +178,17 @@ constexpr QSize kGraphWindowMinimum(715, 415);
 // The size a new graph window opens at: a window of the same build as "Show graph" makes.
 QSize graphWindowSize()
 {
-    QMdiSubWindow probe;
-    probe.setMinimumSize(kGraphWindowMinimum);
+    // Only inside an MDI area does a sub-window have a title bar and a frame.
+    QMdiArea area;
+    auto *probe = new QMdiSubWindow;
+    area.addSubWindow(probe);
+    probe->setMinimumSize(kGraphWindowMinimum);
     auto *tabs = new QTabWidget;
     tabs->addTab(new GraphSubWindow(QString(), {}), MainWindow::tr("HbA1c value graph"));
     tabs->addTab(new ResultSubWindow({}, 0, 0, 0, 0), MainWindow::tr("Patient result graph"));
-    probe.setWidget(tabs);
-    probe.ensurePolished();
-    return probe.sizeHint().expandedTo(probe.minimumSizeHint()).expandedTo(kGraphWindowMinimum);
+    probe->setWidget(tabs);
+    area.ensurePolished();
+    return probe->sizeHint().expandedTo(probe->minimumSizeHint()).expandedTo(kGraphWindowMinimum);
 }
 
 // Where the window's size, place and state are kept between runs: the user's own settings of
@@ -697,8 +700,10 @@ void MainWindow::methodAgreement()
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setWindowTitle(tr("Method agreement"));
     mdiArea->addSubWindow(subWindow);
-    subWindow->setMinimumSize(760, 560);
+    subWindow->setMinimumSize(640, 480);
     subWindow->setWidget(window);
+    // As large as the area shows, so that the Copy buttons are in sight.
+    subWindow->resize(mdiArea->viewport()->size().boundedTo(QSize(1100, 800)).expandedTo(QSize(640, 480)));
     subWindow->show();
 }
 
@@ -1006,8 +1011,14 @@ bool MainWindow::exportMarksFile()
         prompts->information(this, tr("No data"), tr("No data to save"));
         return false;
     }
+    // The marks belong to the workbook; a name after it tells the files of several cohorts apart.
+    const QString proposal =
+        workbookFile.isEmpty()
+            ? lastFolder
+            : QDir(lastFolder).filePath(
+                tr("%1 marks.csv").arg(QFileInfo(workbookFile).completeBaseName()));
     const QString fileName =
-        prompts->saveFileName(this, tr("Export marks"), lastFolder, tr("Marks (*.csv)"));
+        prompts->saveFileName(this, tr("Export marks"), proposal, tr("Marks (*.csv)"));
     if (fileName.isEmpty())
         return false;
     rememberFolder(fileName);

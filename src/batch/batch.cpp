@@ -1,23 +1,21 @@
 #include "batch.h"
 
+#include "agreementcsv.h"
 #include "commandline.h"
 #include "idealfile.h"
+#include "outputfiles.h"
 #include "scorescsv.h"
 
 #include "analysisworkbook.h"
 #include "cconfig.h"
 #include "centres.h"
+#include "cohort.h"
 #include "inputreader.h"
 #include "resultsworkbook.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <functional>
 #include <limits>
 #include <new>
 
@@ -48,137 +46,6 @@ int usageError(const QString &reason)
 }
 
 QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
-
-// A device or a pipe (/dev/null, a FIFO) must be written into, never replaced: a temporary file
-// renamed over it would put a plain file where the device was, and as root that succeeds.
-bool isDeviceOrPipe(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isFile() && !info.isDir();
-}
-
-bool writeWorkbookTo(const QString &what, const QString &target, QString *error,
-                     const std::function<bool(QString *)> &write)
-{
-    QString reason;
-    if (isDeviceOrPipe(target))
-        reason = QStringLiteral("it is a device or a pipe, and a workbook can only be written to a file");
-    else if (write(&reason))
-        return true;
-    *error = QStringLiteral("cannot write the %1 %2: %3").arg(what, quoted(target), reason);
-    return false;
-}
-
-bool writeToStdout(const char *data, std::size_t size)
-{
-    return std::fwrite(data, 1, size, stdout) == size;
-}
-
-// The CSV of every patient, to standard output or through a temporary file that replaces the
-// target only when everything was written.
-bool writeCsv(const QString &target, const QVector<PatientScores> &scores,
-              const PatientScores &centre, QString *error)
-{
-    CConfig *config = CConfig::instance();
-    const quint64 convergence = config->convergenceMethod();
-    const quint64 variance = config->varianceMethod();
-
-    if (target == QLatin1String("-")) {
-        errno = 0;
-        const bool written = writeScoresCsv(scores, centre, convergence, variance, writeToStdout);
-        if (!written || std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            const int code = errno;
-            *error = QStringLiteral("cannot write the CSV to standard output: %1")
-                         .arg(code ? QString::fromLocal8Bit(std::strerror(code))
-                                   : QStringLiteral("write error"));
-            return false;
-        }
-        return true;
-    }
-
-    if (isDeviceOrPipe(target)) {
-        QFile device(target);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
-            return false;
-        }
-        const auto toDevice = [&device](const char *data, std::size_t size) {
-            return device.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
-        };
-        if (!writeScoresCsv(scores, centre, convergence, variance, toDevice)) {
-            *error = QStringLiteral("cannot write the CSV to %1: %2").arg(quoted(target), device.errorString());
-            return false;
-        }
-        return true;
-    }
-
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), file.errorString());
-        return false;
-    }
-    // A write that runs out of room part way through comes back short with no error of
-    // QSaveFile's own ("Unknown error"); the system's reason is then in errno.
-    int writeErrno = 0;
-    const auto toFile = [&file, &writeErrno](const char *data, std::size_t size) {
-        errno = 0;
-        const bool written = file.write(data, static_cast<qint64>(size)) == static_cast<qint64>(size);
-        if (!written)
-            writeErrno = errno;
-        return written;
-    };
-    if (!writeScoresCsv(scores, centre, convergence, variance, toFile) || !file.commit()) {
-        const QString reason =
-            writeErrno != 0 ? QString::fromLocal8Bit(std::strerror(writeErrno)) : file.errorString();
-        *error = QStringLiteral("cannot write the CSV file %1: %2").arg(quoted(target), reason);
-        file.cancelWriting();
-        return false;
-    }
-    return true;
-}
-
-// Reads the ideal quadrant file; any fault in it is a usage error that names the file and the line.
-bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error)
-{
-    // No hand-made file of marks for even the largest registry comes near this; anything bigger is
-    // the wrong file, and reading it whole would only exhaust memory.
-    constexpr qint64 kMaxIdealFileSize = 256 * 1024 * 1024;
-    QFile file(path);
-    const QFileInfo info(path);
-    if (info.exists() && info.isDir()) {
-        *error = QStringLiteral("the ideal quadrant file %1 is a folder").arg(quoted(path));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the ideal quadrant file %1: %2").arg(quoted(path), file.errorString());
-        return false;
-    }
-    // Read in pieces rather than by the reported size: a pipe (--ideal <(...)) has none, and a
-    // device such as /dev/zero never ends.
-    QByteArray text;
-    char chunk[64 * 1024];
-    for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0) {
-            *error = QStringLiteral("cannot read the ideal quadrant file %1: %2").arg(quoted(path), file.errorString());
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (text.size() + got > kMaxIdealFileSize) {
-            *error = QStringLiteral("the ideal quadrant file %1 is too large for a list of \"row,quadrant\" lines")
-                         .arg(quoted(path));
-            return false;
-        }
-        text.append(chunk, static_cast<int>(got));
-    }
-    IdealFileError fault;
-    if (!parseIdealMarks(text, marks, &fault)) {
-        *error = QStringLiteral("%1:%2: %3").arg(path).arg(fault.line).arg(fault.reason);
-        return false;
-    }
-    return true;
-}
 
 // Applies the command line's settings in memory through the store, so that every consumer,
 // the workbook writers included, sees them. saveValues takes all five at once: the others keep
@@ -214,9 +81,8 @@ void applyOverrides(const Options &options)
                        small(config->showInfo()));
 }
 
-int runCommand(const QStringList &arguments, QString *input, bool *reading)
+int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
 {
-
     Options options;
     QString error;
     if (!parseArguments(arguments, &options, &error))
@@ -230,7 +96,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
         std::printf("%s %s\n", kProgram, HBA1C_VERSION);
         return std::fflush(stdout) == 0 ? ExitDone : ExitBadOutput;
     }
-    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty())
+    if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty() &&
+        options.agreement.isEmpty())
         options.csv = QStringLiteral("-");
     *input = options.input;
 
@@ -247,11 +114,17 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
         return usageError(error);
 
     QVector<PatientRecord> records;
-    if (!readPatients(options.input, &records, &error)) {
+    InputSheet sheet;
+    if (!readPatients(options.input, &records, &error, {}, &sheet)) {
         printError(error);
         return ExitBadInput;
     }
-    *reading = false;
+    // A chart sheet holds no cells: the patients come from another sheet than the one the workbook
+    // opens on, which a script's author should hear of.
+    if (!sheet.isActiveTab)
+        printError(QStringLiteral("note: the workbook opens on %1, which holds no cells; read the worksheet %2")
+                       .arg(quoted(sheet.activeTab), quoted(sheet.name)));
+    *readingInput = false;
 
     IdealFileError fault;
     if (!applyIdealMarks(marks, &records, &fault))
@@ -264,6 +137,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
     scorePatients(records, offset, &scores);
+    // The literature's measures come from the series too.
+    QVector<VisitMeasures> visits;
+    if (options.extended || !options.agreement.isEmpty())
+        visits = visitMeasures(records);
     if (!keepSeries) {
         for (PatientRecord &record : records)
             record.values = QVector<double>();
@@ -275,7 +152,20 @@ int runCommand(const QStringList &arguments, QString *input, bool *reading)
     int status = ExitDone;
     if (!options.csv.isEmpty()) {
         const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
-        if (!writeCsv(options.csv, scores, centre, &error)) {
+        const quint64 convergence = config->convergenceMethod();
+        const quint64 variance = config->varianceMethod();
+        const auto produce = [&](const CsvSink &sink) {
+            return writeScoresCsv(scores, centre, convergence, variance, sink, options.extended ? &visits : nullptr);
+        };
+        if (!writeTextOutput(QStringLiteral("CSV"), options.csv, produce, &error)) {
+            printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.agreement.isEmpty()) {
+        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, medianCenter, visits);
+        const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
+        if (!writeTextOutput(QStringLiteral("agreement CSV"), options.agreement, produce, &error)) {
             printError(error);
             status = ExitBadOutput;
         }
@@ -308,11 +198,11 @@ int run(const QStringList &arguments)
 
     // A workbook too large for this machine's memory must end in a message, not in an abort.
     QString input;
-    bool reading = true;
+    bool readingInput = true;
     try {
-        return runCommand(arguments, &input, &reading);
+        return runCommand(arguments, &input, &readingInput);
     } catch (const std::bad_alloc &) {
-        if (reading) {
+        if (readingInput) {
             printError(QStringLiteral("not enough memory to read %1; free memory or split the workbook")
                            .arg(quoted(input)));
             return ExitBadInput;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <variant>
@@ -52,12 +53,22 @@ const std::vector<OptionSpec> &commandOptions()
          "the results workbook (sheets \"Data\", \"Method result\", \"Graph\")"},
         {{"analysis"}, ValueKind::OutputFile, &Options::analysis, "FILE", HelpSection::Outputs,
          "the data analysis workbook (sheets \"Median\" to \"IdealCompare\")"},
+        {{"agreement"}, ValueKind::OutputOrStdout, &Options::agreement, "FILE", HelpSection::Outputs,
+         "the method agreement as one CSV (see below); FILE - is\n"
+         "standard output; uses the marks of --ideal"},
+        {{"extended"}, ValueKind::None, &Options::extended, QString(), HelpSection::Outputs,
+         "the scores CSV goes on with seven columns: count, mean,\n"
+         "sample_sd, cv_percent, adjusted_sd, hvs_percent, arv"},
         {{"ideal"}, ValueKind::InputFile, &Options::ideal, "FILE", HelpSection::Ideal,
-         "lines \"row,quadrant\": row is the patient's row in INPUT.xlsx\n"
-         "(2 for the first patient), quadrant 1 to 4, or -1 for none.\n"
-         "Patients not named have none. Allowed: blank lines, a first\n"
-         "line \"row,quadrant\", CR LF line ends, blanks or tabs around\n"
-         "the fields, a UTF-8 byte order mark. Each row may be named once."},
+         "the marks file that the program exports: after the first line\n"
+         "\"id,quadrant\", lines \"ID,quadrant\" naming each patient by its\n"
+         "ID exactly (in CSV double quotes when it holds a comma, a quote,\n"
+         "a line break or blanks at its ends); or lines \"row,quadrant\",\n"
+         "row being the patient's row in INPUT.xlsx (2 for the first\n"
+         "patient). Quadrant 1 to 4, or -1 for none; patients not named\n"
+         "have none. Allowed: blank lines, a first line \"row,quadrant\",\n"
+         "CR LF line ends, blanks or tabs around the quadrant and a row,\n"
+         "a UTF-8 byte order mark. Each patient may be named once."},
         {{"convergence"}, ValueKind::Method, &Options::convergence, "0|1|2", HelpSection::Settings,
          "convergence measure of the verdict: 0 median difference,\n"
          "1 linear least squares, 2 C*e^(k*x)"},
@@ -173,13 +184,20 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
     return true;
 }
 
+struct SyntaxFault
+{
+    QString reason; // empty when every option is well written
+    int optionsBefore = 0; // the options the parser found before the fault, which it lists first
+};
+
 // The faults in how the options are written, found by hand: the parser's messages are not ours,
 // name an option without its dashes (and -xy as x and y), and it takes whatever follows an option as
 // its value, where "--csv --results r.xlsx" is a forgotten value rather than a file named
-// "--results" (--csv=--x still names the file "--x"). Returns the first fault on the line, the
-// argument named as it was typed, or an empty text.
-QString syntaxFault(const QStringList &arguments)
+// "--results" (--csv=--x still names the file "--x"). Finds the first fault on the line and names
+// the argument as it was typed.
+SyntaxFault syntaxFault(const QStringList &arguments)
 {
+    SyntaxFault fault;
     for (int i = 0; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
         const QString &argument = arguments.at(i);
         if (argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-')))
@@ -188,17 +206,24 @@ QString syntaxFault(const QStringList &arguments)
         const OptionSpec *spec = findOption(name);
         const bool isSwitch = (spec && spec->kind == ValueKind::None) || name == QLatin1String("--") + kHelpName ||
                               name == QLatin1String("--") + kVersionName;
-        if (!spec && !isSwitch)
-            return QStringLiteral("unknown option %1").arg(quoted(name));
-        if (isSwitch && argument.size() > name.size())
-            return QStringLiteral("option %1 takes no value").arg(name);
+        if (!spec && !isSwitch) {
+            fault.reason = QStringLiteral("unknown option %1").arg(quoted(name));
+            return fault;
+        }
+        if (isSwitch && argument.size() > name.size()) {
+            fault.reason = QStringLiteral("option %1 takes no value").arg(name);
+            return fault;
+        }
         if (takesNextAsValue(argument)) {
-            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--")))
-                return QStringLiteral("option %1 needs a value").arg(argument);
+            if (i + 1 >= arguments.size() || arguments.at(i + 1).startsWith(QLatin1String("--"))) {
+                fault.reason = QStringLiteral("option %1 needs a value").arg(argument);
+                return fault;
+            }
             ++i;
         }
+        ++fault.optionsBefore;
     }
-    return QString();
+    return fault;
 }
 
 // The same file given twice, as two outputs or as an output and an input, would have one of them
@@ -300,16 +325,15 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     parser.addOption(QCommandLineOption(kHelpName));
     parser.addOption(QCommandLineOption(kVersionName));
     const bool parsed = parser.parse(QStringList(QLatin1String(kProgram)) + arguments);
-    const QString fault = syntaxFault(arguments);
-    if (!fault.isEmpty())
-        return fail(fault);
-    if (!parsed)
-        return fail(parser.errorText());
+    const SyntaxFault fault = syntaxFault(arguments);
 
-    // optionNames() lists the options in the order given, each under the name typed, so that of two
-    // bad values the first is named. The parser accepts an option given twice; the command does not.
+    // optionNames() lists the options in the order given, each under the name typed; those before a
+    // fault in the writing are checked first, so that the first fault on the line is the one named.
+    // The parser accepts an option given twice; the command does not.
+    const QStringList found = parser.optionNames();
+    const int checked = fault.reason.isEmpty() ? found.size() : std::min(fault.optionsBefore, int(found.size()));
     std::map<const OptionSpec *, int> given;
-    for (const QString &name : parser.optionNames()) {
+    for (const QString &name : found.mid(0, checked)) {
         if (name == kVersionName) {
             result.version = true;
             continue;
@@ -325,6 +349,10 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
         if (!takeValue(*spec, typed, value, &result, &reason))
             return fail(reason);
     }
+    if (!fault.reason.isEmpty())
+        return fail(fault.reason);
+    if (!parsed)
+        return fail(parser.errorText());
 
     if (result.version) {
         *options = result;
@@ -345,6 +373,11 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     QString reason;
     if (!checkDistinctFiles(result, &reason))
         return fail(reason);
+    if (result.csv == QLatin1String("-") && result.agreement == QLatin1String("-"))
+        return fail(QStringLiteral("--csv and --agreement cannot both write to standard output; give one a file"));
+    if (result.extended && result.csv.isEmpty() && (!result.results.isEmpty() || !result.analysis.isEmpty() ||
+                                                    !result.agreement.isEmpty()))
+        return fail(QStringLiteral("option --extended adds columns to the --csv output; give --csv too"));
     *options = result;
     return true;
 }
@@ -386,6 +419,19 @@ QString usageText()
                "no result (too short a series), inf or -inf for an infinity. IDs are written exactly as\n"
                "they are: a spreadsheet may take an ID beginning with = + - or @ for a formula, so look at\n"
                "the results in the --results workbook, whose IDs are always text.\n"
+               "\n"
+               "With --extended the CSV goes on with count,mean,sample_sd,cv_percent,adjusted_sd,\n"
+               "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
+               "\n"
+               "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
+               "  combinations,C1,C2,S,value    every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
+               "  ideal,C,ideal,S,value         each combination against the --ideal marks\n"
+               "     S is n, agreement, kappa, kappa_se, kappa_low, kappa_high (Cohen's kappa, its\n"
+               "     standard error and 95% interval), judged against the median centre\n"
+               "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
+               "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
+               "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
                "when complete, so a failure leaves an existing file as it was.\n"

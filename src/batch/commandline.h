@@ -16,6 +16,8 @@ struct Options
     QString results;
     QString analysis;
     QString ideal;
+    QString agreement;     // "-" is standard output
+    bool extended = false; // the --csv lines go on with the literature's measures
     std::optional<qint32> convergence;
     std::optional<qint32> variability;
     std::optional<qint32> median; // 1 median, 0 average

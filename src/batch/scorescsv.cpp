@@ -154,15 +154,23 @@ char *formatCsvDouble(char *out, double value)
 }
 
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
-                    quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink)
+                    quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,
+                    const QVector<VisitMeasures> *extended)
 {
     BlockWriter out(sink);
-    out.put(kScoresCsvHeader, sizeof(kScoresCsvHeader) - 1);
-    for (const PatientScores &patient : scores) {
+    if (extended) {
+        out.put(kScoresCsvHeader, sizeof(kScoresCsvHeader) - 2);
+        out.put(kScoresCsvExtendedColumns, sizeof(kScoresCsvExtendedColumns) - 1);
+        out.put('\n');
+    } else {
+        out.put(kScoresCsvHeader, sizeof(kScoresCsvHeader) - 1);
+    }
+    for (int p = 0; p < scores.size(); ++p) {
+        const PatientScores &patient = scores.at(p);
         putId(out, patient.id);
         const std::array<char, 3> verdict =
             verdictOf(patient, centre, convergenceMethod, varianceMethod);
-        char *w = out.reserve(4 + 6 * 33 + 1);
+        char *w = out.reserve(4 + 6 * 33 + 24 + 6 * 33 + 1);
         *w++ = ',';
         std::memcpy(w, verdict.data(), verdict.size());
         w += verdict.size();
@@ -173,6 +181,16 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
         for (double value : patient.variability) {
             *w++ = ',';
             w = formatCsvDouble(w, value);
+        }
+        if (extended) {
+            const VisitMeasures visits = p < extended->size() ? extended->at(p) : VisitMeasures{};
+            *w++ = ',';
+            w = std::to_chars(w, w + 21, visits.count).ptr;
+            for (double value : {visits.mean, visits.sampleSd, visits.cvPercent, visits.adjustedSd,
+                                 visits.hvsPercent, visits.arv}) {
+                *w++ = ',';
+                w = formatCsvDouble(w, value);
+            }
         }
         *w++ = '\n';
         out.commit(w);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "patient.h"
+#include "visitmeasures.h"
 
 #include <QVector>
 
@@ -15,6 +16,9 @@ inline constexpr char kScoresCsvHeader[] =
     "id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,"
     "difference_sd_offset,interquartile_range\n";
 
+// What --extended appends to the header, before its line end.
+inline constexpr char kScoresCsvExtendedColumns[] = ",count,mean,sample_sd,cv_percent,adjusted_sd,hvs_percent,arv";
+
 // The verdict that the patients table shows, for example "B/W": convergence first, "B" when the
 // patient's value is below the centre's; variability second, "W" when it is at or above the centre's.
 // A comparison with NaN gives "W" for convergence and "B" for variability. Method numbers past 2
@@ -27,6 +31,8 @@ std::array<char, 3> verdictOf(const PatientScores &patient, const PatientScores 
 char *formatCsvDouble(char *out, double value);
 
 // Writes the header and one line per patient (LF line ends, UTF-8), passing blocks to sink as they
-// fill. Returns false as soon as the sink fails.
+// fill. With extended (one entry per patient) each line goes on with the literature's measures of
+// the patient, count to arv. Returns false as soon as the sink fails.
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
-                    quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink);
+                    quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,
+                    const QVector<VisitMeasures> *extended = nullptr);

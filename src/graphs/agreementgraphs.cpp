@@ -203,6 +203,13 @@ void AgreementIdealGraph::drawRanking(QPainter *painter, const QRectF &area)
     painter->drawText(QRectF(area.left() + kMargin, area.top() + kMargin, area.width() - 2 * kMargin, metrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, tr("Kappa against the ideal marks, 95% interval"));
 
+    // The selected row under everything else.
+    for (int position = 0; position < kCombinationCount; ++position) {
+        if (ranked[std::size_t(position)] == selected)
+            painter->fillRect(QRectF(area.left(), top + position * rowHeight, area.width(), rowHeight),
+                              QColor(0xE8, 0xEE, 0xF6));
+    }
+
     // The scale: a line at every half, the zero line darker.
     for (int tick = 0; tick <= 4; ++tick) {
         const double value = -1.0 + tick * 0.5;
@@ -219,8 +226,6 @@ void AgreementIdealGraph::drawRanking(QPainter *painter, const QRectF &area)
         const KappaStatistics &k = result.ideal[std::size_t(c)].statistics;
         const double y = top + (position + 0.5) * rowHeight;
         const QRectF row(area.left(), top + position * rowHeight, area.width(), rowHeight);
-        if (c == selected)
-            painter->fillRect(row, QColor(0xE8, 0xEE, 0xF6));
         painter->setPen(ink);
         painter->drawText(QRectF(area.left() + kMargin, row.top(), labelWidth, rowHeight), Qt::AlignRight | Qt::AlignVCenter,
                           metrics.elidedText(names.value(c), Qt::ElideRight, labelWidth));
@@ -268,10 +273,12 @@ void AgreementIdealGraph::drawConfusion(QPainter *painter, const QRectF &area)
     qint64 largest = 1;
     for (qint64 count : ideal.confusion)
         largest = std::max(largest, count);
+    // Column heads shrink to the quadrant's number where its letters do not fit.
+    const bool fullHeads = labelWidth + 4 <= side;
     for (int i = 0; i < 4; ++i) {
         painter->setPen(ink);
         painter->drawText(QRectF(left + i * side, top - metrics.height() - kLineGap, side, metrics.height()),
-                          Qt::AlignCenter, quadrants.at(i));
+                          Qt::AlignCenter, fullHeads ? quadrants.at(i) : QString::number(i + 1));
         painter->drawText(QRectF(left - labelWidth - kLineGap, top + i * side, labelWidth, side),
                           Qt::AlignRight | Qt::AlignVCenter, quadrants.at(i));
         for (int j = 0; j < 4; ++j) {

@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -64,11 +63,16 @@ QString interval(const KappaStatistics &k)
     return AgreementWindow::tr("%1 to %2").arg(shown(k.low), shown(k.high));
 }
 
-// For the clipboard: every digit that the double holds, and an empty cell for no number, so that a
-// spreadsheet reads numbers only.
+// For the clipboard: every digit that the double holds, with the decimal separator of the user's
+// locale (a spreadsheet reads a pasted number by it) and no group separators, and an empty cell for
+// no number, so that a spreadsheet reads numbers only.
 QString exact(double value)
 {
-    return std::isnan(value) ? QString() : QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest);
+    if (std::isnan(value))
+        return QString();
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QStringList kappaCells(const KappaStatistics &k)
@@ -121,28 +125,16 @@ AgreementWindow::AgreementWindow(QVector<PatientRecord> records, QVector<Patient
     result = computeAgreement(this->records, this->scores, this->medianCenter);
 
     tabWidget = new QTabWidget;
-    tabWidget->addTab(withCopyButton(makeCombinationsTab(), CombinationsTab), tr("Combinations"));
-    tabWidget->addTab(withCopyButton(makeIdealTab(), IdealTab), tr("Ideal marks"));
-    tabWidget->addTab(withCopyButton(makeMeasuresTab(), MeasuresTab), tr("Measures"));
+    tabWidget->addTab(makeCombinationsTab(), tr("Combinations"));
+    tabWidget->addTab(makeIdealTab(), tr("Ideal marks"));
+    tabWidget->addTab(makeMeasuresTab(), tr("Measures"));
+    copyButton = new QPushButton(tr("Copy"));
+    copyButton->setToolTip(tr("Copy the table of this tab, tab-separated, to paste into a spreadsheet"));
+    connect(copyButton, &QPushButton::clicked, this, [this] { copyTable(tabWidget->currentIndex()); });
+    tabWidget->setCornerWidget(copyButton, Qt::TopRightCorner);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tabWidget);
-}
-
-QWidget *AgreementWindow::withCopyButton(QWidget *content, int tab)
-{
-    auto *page = new QWidget;
-    auto *layout = new QVBoxLayout(page);
-    layout->addWidget(content, 1);
-    auto *row = new QHBoxLayout;
-    row->addStretch(1);
-    auto *button = new QPushButton(tr("Copy"));
-    button->setToolTip(tr("Copy the table of this tab, tab-separated, to paste into a spreadsheet"));
-    connect(button, &QPushButton::clicked, this, [this, tab] { copyTable(tab); });
-    row->addWidget(button);
-    layout->addLayout(row);
-    copyButtons[tab] = button;
-    return page;
 }
 
 QWidget *AgreementWindow::makeCombinationsTab()
@@ -172,8 +164,9 @@ QWidget *AgreementWindow::makeIdealTab()
     noMarksLabel = new QLabel(tr("No patient has an ideal quadrant: right-click a patient in the patients list "
                                  "and choose the quadrant the patient ideally belongs in."));
     noMarksLabel->setWordWrap(true);
-    noMarksLabel->setVisible(result.markedPatients == 0);
     layout->addWidget(noMarksLabel);
+    if (result.markedPatients > 0)
+        noMarksLabel->hide();
 
     // The standard error and the bounds as numbers are in the copy; the interval shows them here.
     idealTable = makeTable({tr("Rank"), tr("Combination"), tr("n"), tr("Agreement"), tr("Kappa"), tr("95% interval")},

@@ -38,7 +38,8 @@ public:
     QTableWidget *idealTable = nullptr;
     QTableWidget *measureTable = nullptr;
     QLabel *noMarksLabel = nullptr;
-    QPushButton *copyButtons[3] = {nullptr, nullptr, nullptr};
+    // Beside the tabs, so that it is in sight however small the window: copies the current tab's table.
+    QPushButton *copyButton = nullptr;
 
 public slots:
     void copyTable(int tab);
@@ -47,7 +48,6 @@ private:
     QWidget *makeCombinationsTab();
     QWidget *makeIdealTab();
     QWidget *makeMeasuresTab();
-    QWidget *withCopyButton(QWidget *content, int tab);
 
     QVector<PatientRecord> records;
     QVector<PatientScores> scores;

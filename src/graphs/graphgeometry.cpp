@@ -338,13 +338,18 @@ QuadrantCounts quadrantCounts(const QVector<PatientScores> &scores, int converge
     QuadrantCounts counts;
     const bool methods = convergenceMethod >= 0 && convergenceMethod <= 2
         && variabilityMethod >= 0 && variabilityMethod <= 2;
+    if (!methods) {
+        counts.counts[0] = scores.size();
+        return counts;
+    }
+    // The judgement of the analysis workbook: the combination of the two methods shown, against
+    // a centre that holds the two centres shown.
+    PatientScores centre;
+    centre.convergence[static_cast<size_t>(convergenceMethod)] = convergenceCentre;
+    centre.variability[static_cast<size_t>(variabilityMethod)] = variabilityCentre;
+    const int combination = 3 * convergenceMethod + variabilityMethod;
     for (const PatientScores &patient : scores) {
-        const quint32 quadrant = methods
-            ? quadrantOf(patient.convergence[static_cast<size_t>(convergenceMethod)],
-                         convergenceCentre,
-                         patient.variability[static_cast<size_t>(variabilityMethod)],
-                         variabilityCentre)
-            : 0;
+        const quint32 quadrant = combinationQuadrant(patient, centre, combination);
         ++counts.counts[quadrant <= 4 ? quadrant : 0];
     }
     return counts;

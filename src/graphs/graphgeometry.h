@@ -173,9 +173,9 @@ QString tickText(double value, double step);
 // the full view is a quarter point of the drawing.
 QRectF quadrantRegion(int quadrant, const QPointF &centrePixel, double width, double height);
 
-// Patients per quadrant, judged by quadrantOf against the centres: entry 1 to 4 the quadrants,
-// entry 0 the patients left out for want of a value. A method index outside 0 to 2 leaves everyone
-// out.
+// Patients per quadrant, judged as the analysis workbook judges them (combinationQuadrant) against
+// the centres: entry 1 to 4 the quadrants, entry 0 the patients left out for want of a value. A
+// method index outside 0 to 2 leaves everyone out.
 struct QuadrantCounts
 {
     std::array<qint64, 5> counts{{0, 0, 0, 0, 0}};

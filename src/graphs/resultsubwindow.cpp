@@ -15,9 +15,9 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QTransform>
 #include <QPen>
 #include <QToolTip>
+#include <QTransform>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -56,6 +56,19 @@ QPointF eventPosition(const QMouseEvent *event)
 constexpr double kZoomStep = 1.25;
 // An arrow key moves the view by this share of the drawing.
 constexpr double kPanStep = 0.1;
+
+// Dense points: small and translucent, so that where many lie on one another the plane darkens
+// with their number instead of turning into one black patch.
+constexpr double kDotRadius = 1.5;
+constexpr int kDotAlpha = 90;
+
+// value kept between lowest and highest; their middle when they leave no room.
+double clampInto(double value, double lowest, double highest)
+{
+    if (lowest > highest)
+        return (lowest + highest) * 0.5;
+    return std::clamp(value, lowest, highest);
+}
 
 } // namespace
 
@@ -136,23 +149,6 @@ bool ResultSubWindow::hasPlace(const PatientScores &patient) const
 }
 
 
-namespace {
-
-// lowest, or highest when value lies above it; the middle when the range is empty.
-double clampInto(double value, double lowest, double highest)
-{
-    if (lowest > highest)
-        return (lowest + highest) * 0.5;
-    return std::clamp(value, lowest, highest);
-}
-
-// Dense points: small and translucent, so that where many lie on one another the plane darkens
-// with their number instead of turning into one black patch.
-constexpr double kDotRadius = 1.5;
-constexpr int kDotAlpha = 90;
-
-} // namespace
-
 bool ResultSubWindow::placeable() const
 {
     return placedCount > 0 && std::isfinite(xCenter) && std::isfinite(yCenter);
@@ -214,7 +210,17 @@ void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
     vertical.moveTo(axes.x(), 10);
     vertical.lineTo(axes.x(), height - 10);
 
-    // The centre's values first: in a zoomed view the ticks give way to them.
+    // The axis titles and the centre's values first: in a zoomed view the ticks give way to
+    // them.
+    const QString convergence = tr("Convergence");
+    putText(painter, width - painter->fontMetrics().horizontalAdvance(convergence) - 10,
+            axes.y() + 25, convergence);
+    const QString variability = tr("Variability");
+    double variabilityX = axes.x() - painter->fontMetrics().horizontalAdvance(variability) - 3;
+    if (variabilityX < 0)
+        variabilityX = axes.x() + 3;
+    putText(painter, variabilityX, 30, variability);
+
     if (placing && horizontalOnCentre && verticalOnCentre) {
         putText(painter, centrePixel.x() + 2, centrePixel.y() + 10, number(xCenter));
         const QString centre = number(yCenter);
@@ -245,24 +251,13 @@ void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
         putText(painter, cx - w * 0.5, cy - 30, note);
     }
 
-    const QString convergence = tr("Convergence");
-    putText(painter, width - painter->fontMetrics().horizontalAdvance(convergence) - 10,
-            axes.y() + 25, convergence);
-    const QString variability = tr("Variability");
-    double variabilityX = axes.x() - painter->fontMetrics().horizontalAdvance(variability) - 3;
-    if (variabilityX < 0)
-        variabilityX = axes.x() + 3;
-    putText(painter, variabilityX, 30, variability);
-
-    drawMethodLines(painter, height);
-
-    // The counts go on top of the points; the IDs keep clear of them as of every text above.
+    // The counts, the caption and the method lines go on top of the points; the IDs keep clear
+    // of them as of every text drawn before.
     const QVector<CountText> countTexts = layOutCounts(painter, width, height, centrePixel);
     for (const CountText &count : countTexts)
         textRects.append(count.ground);
-    if (placing)
-        drawPatients(painter, width, height);
-    drawCounts(painter, countTexts);
+    const bool dense = placing && drawPatients(painter, width, height);
+    drawCounts(painter, countTexts, dense);
 }
 
 void ResultSubWindow::putText(QPainter *painter, double x, double y, const QString &text)
@@ -275,10 +270,12 @@ void ResultSubWindow::putText(QPainter *painter, double x, double y, const QStri
                             metrics.ascent() + metrics.descent()));
 }
 
-bool ResultSubWindow::collides(const QRectF &rect) const
+bool ResultSubWindow::collides(const QRectF &letters, double accentRoom) const
 {
+    // The boxes taken reach up to the font's ascent, above its capitals by accentRoom; a tick's
+    // digits stand between the baseline and the capitals' height.
     for (const QRectF &taken : textRects)
-        if (taken.intersects(rect))
+        if (taken.adjusted(0, accentRoom, 0, 0).intersects(letters))
             return true;
     return false;
 }
@@ -318,6 +315,9 @@ void ResultSubWindow::drawTicks(QPainter *painter, double width, double height,
     const double cx = width * 0.5;
     const double cy = height * 0.5;
     const QFontMetrics metrics = painter->fontMetrics();
+    const QFontMetricsF exact(painter->font(), painter->device());
+    const double capital = exact.capHeight();
+    const double accentRoom = std::max(0.0, exact.ascent() - capital);
 
     const QPointF low = ResultGraph::valueAt(currentView, width, height, QPointF(10, height - 10));
     const QPointF high = ResultGraph::valueAt(currentView, width, height, QPointF(width - 10, 10));
@@ -337,7 +337,7 @@ void ResultSubWindow::drawTicks(QPainter *painter, double width, double height,
         const double left = x + 2;
         const double right = left + metrics.horizontalAdvance(label);
         if (left < lastRight + 4 || right > width
-            || collides(QRectF(left, labelY - metrics.ascent(), right - left, metrics.height())))
+            || collides(QRectF(left, labelY - capital, right - left, capital), accentRoom))
             continue;
         putText(painter, left, labelY, label);
         lastRight = right;
@@ -356,13 +356,13 @@ void ResultSubWindow::drawTicks(QPainter *painter, double width, double height,
         double left = axes.x() - w;
         if (left < 2)
             left = axes.x() + 4;
-        if (collides(QRectF(left, y + 10 - metrics.ascent(), w, metrics.height())))
+        if (collides(QRectF(left, y + 10 - capital, w, capital), accentRoom))
             continue;
         putText(painter, left, y + 10, label);
     }
 }
 
-void ResultSubWindow::drawPatients(QPainter *painter, double width, double height)
+bool ResultSubWindow::drawPatients(QPainter *painter, double width, double height)
 {
     std::vector<int> visible;
     visible.reserve(placedPatients.size());
@@ -383,12 +383,12 @@ void ResultSubWindow::drawPatients(QPainter *painter, double width, double heigh
                                   xmlSafeText(scores.at(i).id));
         }
         painter->setBrush(brush);
-        return;
+        return false;
     }
 
     drawDots(painter, width, height, visible);
     if (!idsShown)
-        return;
+        return true;
 
     // The labels that fit, in the patients' order, clear of the graph's own texts. Measuring a
     // label's text is what costs, so a probe at the label's start turns most of them away first:
@@ -450,6 +450,7 @@ void ResultSubWindow::drawPatients(QPainter *painter, double width, double heigh
         if (area.contains(label) && space.tryTake(label))
             painter->drawText(x, y, id);
     }
+    return true;
 }
 
 void ResultSubWindow::drawDots(QPainter *painter, double width, double height,
@@ -488,34 +489,41 @@ QImage ResultSubWindow::densityImage(int columns, int rows, double sx, double sy
     constexpr int full = 16;
     const double radius = kDotRadius * std::max(sx, sy);
     const int reach = static_cast<int>(std::ceil(radius + 0.5));
-    const int side = 2 * reach + 1;
-    std::vector<quint32> kernel(static_cast<size_t>(side * side), 0);
+    struct Tap
+    {
+        int dx;
+        int dy;
+        quint32 weight;
+    };
+    std::vector<Tap> taps;
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {
             const double coverage =
                 std::clamp(radius + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
-            kernel[static_cast<size_t>((dy + reach) * side + dx + reach)] =
-                static_cast<quint32>(std::lround(full * coverage));
+            const auto weight = static_cast<quint32>(std::lround(full * coverage));
+            if (weight > 0)
+                taps.push_back({dx, dy, weight});
         }
     }
 
     densitySums.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
     quint32 *const sums = densitySums.data();
+    const auto stride = static_cast<std::ptrdiff_t>(columns);
     for (int i : visible) {
         const QPointF point = points.at(i);
         const int x = static_cast<int>(std::floor(point.x() * sx));
         const int y = static_cast<int>(std::floor(point.y() * sy));
-        for (int dy = -reach; dy <= reach; ++dy) {
-            const int row = y + dy;
-            if (row < 0 || row >= rows)
-                continue;
-            quint32 *line = sums + static_cast<size_t>(row) * static_cast<size_t>(columns);
-            const quint32 *weights = kernel.data() + (dy + reach) * side + reach;
-            for (int dx = -reach; dx <= reach; ++dx) {
-                const int column = x + dx;
-                if (column >= 0 && column < columns)
-                    line[column] += weights[dx];
-            }
+        if (x >= reach && x < columns - reach && y >= reach && y < rows - reach) {
+            quint32 *centre = sums + y * stride + x;
+            for (const Tap &tap : taps)
+                centre[tap.dy * stride + tap.dx] += tap.weight;
+            continue;
+        }
+        for (const Tap &tap : taps) {
+            const int column = x + tap.dx;
+            const int row = y + tap.dy;
+            if (column >= 0 && column < columns && row >= 0 && row < rows)
+                sums[row * stride + column] += tap.weight;
         }
     }
 
@@ -592,34 +600,44 @@ QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *pain
                               metrics.ascent() + metrics.descent() + 4);
         texts.append(count);
     }
-    const QString caption =
-        tr("Left out for want of a value: %1").arg(numbers.toString(counts.leftOut()));
     const QFontMetricsF plain(painter->font(), painter->device());
-    CountText left;
-    left.text = caption;
-    left.x = textCoord(width - plain.horizontalAdvance(caption) - 5);
-    left.y = textCoord(height - 2);
-    left.ground = QRectF(left.x, left.y - plain.ascent(), plain.horizontalAdvance(caption),
-                         plain.ascent() + plain.descent());
-    left.caption = true;
-    texts.append(left);
+    const auto line = [&](const QString &text, double x, double y) {
+        CountText caption;
+        caption.text = text;
+        caption.x = textCoord(x);
+        caption.y = textCoord(y);
+        caption.ground = QRectF(caption.x - 2, caption.y - plain.ascent() - 1,
+                                plain.horizontalAdvance(text) + 4,
+                                plain.ascent() + plain.descent() + 2);
+        caption.caption = true;
+        texts.append(caption);
+    };
+    const int x = ResultGraph::methodIndex(xMethod);
+    const int y = ResultGraph::methodIndex(yMethod);
+    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
+    line(tr("Convergence: ") + convergenceName, 5, height - 2);
+    line(tr("Variability: ") + variabilityName, 5, height - 15);
+    const QString leftOut =
+        tr("Left out for want of a value: %1").arg(numbers.toString(counts.leftOut()));
+    line(leftOut, width - plain.horizontalAdvance(leftOut) - 5, height - 2);
     return texts;
 }
 
-void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts)
+void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense)
 {
     const QFont font = painter->font();
     const QPen pen = painter->pen();
     QFont bold = font;
     bold.setBold(true);
     for (const CountText &count : texts) {
+        // Over dense points on a light ground, so that it stays readable in the thick of them.
+        if (dense)
+            painter->fillRect(count.ground, QColor(255, 255, 255, 200));
         if (count.caption) {
             painter->setFont(font);
             painter->setPen(pen);
         } else {
-            // Drawn over the points on a light ground, so that it stays readable in the thick
-            // of them.
-            painter->fillRect(count.ground, QColor(255, 255, 255, 200));
             painter->setFont(bold);
             painter->setPen(QColor(64, 64, 64));
         }
@@ -627,16 +645,6 @@ void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &te
     }
     painter->setFont(font);
     painter->setPen(pen);
-}
-
-void ResultSubWindow::drawMethodLines(QPainter *painter, double height)
-{
-    const int x = ResultGraph::methodIndex(xMethod);
-    const int y = ResultGraph::methodIndex(yMethod);
-    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
-    const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
-    putText(painter, 5, height - 2, tr("Convergence: ") + convergenceName);
-    putText(painter, 5, height - 15, tr("Variability: ") + variabilityName);
 }
 
 void ResultSubWindow::setView(const ResultGraph::PlaneView &view)

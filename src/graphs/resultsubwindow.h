@@ -72,7 +72,8 @@ private:
     bool hasPlace(const PatientScores &patient) const;
     bool placeable() const;
     void setView(const ResultGraph::PlaneView &view);
-    // A text drawn after the points: a quadrant's count on its light ground, or the caption.
+    // A text drawn after the points: a quadrant's count, or a line of the caption (the method
+    // lines and the patients left out), with the ground it takes.
     struct CountText
     {
         QString text;
@@ -83,21 +84,21 @@ private:
     };
 
     void putText(QPainter *painter, double x, double y, const QString &text);
-    bool collides(const QRectF &rect) const;
+    bool collides(const QRectF &letters, double accentRoom) const;
     void drawQuadrantLabels(QPainter *painter, double width, double height,
                             const QPointF &centrePixel);
     void drawFullTicks(QPainter *painter, double cx, double cy,
                        const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
     void drawTicks(QPainter *painter, double width, double height, const QPointF &axes,
                    const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
-    void drawPatients(QPainter *painter, double width, double height);
+    // Tells whether the points were dense (drawn as a density image).
+    bool drawPatients(QPainter *painter, double width, double height);
     void drawDots(QPainter *painter, double width, double height, const std::vector<int> &visible);
     QImage densityImage(int columns, int rows, double sx, double sy,
                         const std::vector<int> &visible);
     QVector<CountText> layOutCounts(QPainter *painter, double width, double height,
                                     const QPointF &centrePixel) const;
-    void drawCounts(QPainter *painter, const QVector<CountText> &texts);
-    void drawMethodLines(QPainter *painter, double height);
+    void drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense);
 
     QVector<PatientScores> scores;
     QVector<QPointF> points;

@@ -9,10 +9,13 @@
 PatientScores scorePatient(const PatientRecord &record, quint64 offset);
 
 // Scores every record in order, as scorePatient(record, offset) one after the other would, bit for
-// bit. A cohort large enough to gain from it is scored in slices on Qt's global thread pool, as
-// many at once as the pool has threads; a smaller one on the calling thread alone. progress, when
-// given, is called on the calling thread only, with 0 first and 100 last, so it may run the event
-// loop. When it returns false no further slice is started, those running are waited for, *scores
-// is left as it was and the result is false.
+// bit, on up to std::thread::hardware_concurrency() threads (a cohort too small to gain from them
+// is scored on the calling thread alone). progress, when given, is called on the calling thread
+// only, with 0 first and 100 last, so it may run the event loop. When it returns false the other
+// threads stop soon after, all are joined, *scores is left as it was and the result is false.
 bool scorePatients(const QVector<PatientRecord> &records, quint64 offset, QVector<PatientScores> *scores,
                    const std::function<bool(int percent)> &progress = {});
+// The same on exactly threadCount threads (the calling thread among them; 0 is taken as 1),
+// whatever the size of the cohort.
+bool scorePatientsOn(unsigned threadCount, const QVector<PatientRecord> &records, quint64 offset,
+                     QVector<PatientScores> *scores, const std::function<bool(int percent)> &progress = {});

@@ -6,4 +6,4 @@ add_library(hba1c_scoring STATIC
   scoring/cohort.cpp scoring/cohort.h
   scoring/quadrant.cpp scoring/quadrant.h)
 target_include_directories(hba1c_scoring PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_scoring PUBLIC Qt::Core hba1c_config PRIVATE Eigen3::Eigen Qt::Concurrent)
+target_link_libraries(hba1c_scoring PUBLIC Qt::Core hba1c_config PRIVATE Eigen3::Eigen)

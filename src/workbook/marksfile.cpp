@@ -344,7 +344,9 @@ private:
             const QString id = QString::fromUtf8(idBytes);
             if (id.isEmpty())
                 return fail(start, MarksFile::tr("the ID is empty, and an empty ID names no patient"));
-            if (id.toUtf8() != idBytes) {
+            // Bytes that are not UTF-8 decode as the replacement character, which the file
+            // may also hold as it is.
+            if (id.contains(QChar::ReplacementCharacter) && id.toUtf8() != idBytes) {
                 return fail(start, MarksFile::tr("the ID %1 is not valid UTF-8: save the file as "
                                                  "UTF-8 text")
                                        .arg(shownId(id)));
@@ -390,6 +392,20 @@ QString rowsHolding(const QVector<PatientRecord> &records, const QString &id, in
     if (*count > kMaxListed)
         rows.append(QStringLiteral("..."));
     return rows.join(QStringLiteral(", "));
+}
+
+// UTF-8 carries every character of a text but half of a surrogate pair.
+bool fitsUtf8(const QString &text)
+{
+    const QChar *p = text.constData();
+    const QChar *const end = p + text.size();
+    for (; p < end; ++p) {
+        if (p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate())
+            ++p;
+        else if (p->isSurrogate())
+            return false;
+    }
+    return true;
 }
 
 bool isMarked(const PatientRecord &record)
@@ -439,6 +455,8 @@ bool applyIdealMarks(const QVector<IdealMark> &marks, QVector<PatientRecord> *re
 
     // The patient of every ID that a mark names; -1 for an ID that several patients hold.
     QHash<QString, int> patientOfId;
+    if (!marks.isEmpty() && marks.first().row == 0)
+        patientOfId.reserve(int(marks.size()));
     for (const IdealMark &mark : marks) {
         if (mark.row == 0)
             patientOfId.insert(mark.id, -2);
@@ -499,10 +517,14 @@ QByteArray marksFileText(const QVector<PatientRecord> &records)
     // How many patients hold the ID of each marked patient.
     QHash<QString, int> holders;
     bool byId = true;
+    int marked = 0;
+    for (const PatientRecord &record : records)
+        marked += isMarked(record) ? 1 : 0;
+    holders.reserve(marked);
     for (const PatientRecord &record : records) {
         if (!isMarked(record))
             continue;
-        if (record.id.isEmpty() || QString::fromUtf8(record.id.toUtf8()) != record.id)
+        if (record.id.isEmpty() || !fitsUtf8(record.id))
             byId = false;
         holders.insert(record.id, 0);
     }

@@ -4,7 +4,7 @@
 add_library(hba1c_xlsx STATIC
   xlsx/progress.h
   xlsx/zipentry.cpp xlsx/zipentry.h
-  xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h
+  xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h xlsx/xmlsyntax.h
   xlsx/cellstore.cpp xlsx/cellstore.h
   xlsx/sheetparser.cpp xlsx/sheetparser.h
   xlsx/document.cpp xlsx/document.h

@@ -1,4 +1,7 @@
+// The fast scanner: reads the plain XML that spreadsheet writers produce, faster than expat does,
+// and leaves everything else to expat.
 #include "xmlreader.h"
+#include "xmlsyntax.h"
 
 #include <array>
 #include <cstring>
@@ -15,6 +18,8 @@ namespace xlsx::detail {
 
 namespace {
 
+using namespace xmlsyntax;
+
 constexpr size_t kReadChunk = 256 * 1024;
 constexpr size_t kMaxToken = 1024 * 1024;
 constexpr int kMaxAttributes = 64;
@@ -22,147 +27,6 @@ constexpr size_t kMaxName = 128;
 
 constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
-
-enum : unsigned char {
-    kNameStart = 1,
-    kName = 2,
-    kSpace = 4,
-    // Bytes that end a plain run of text: markup, entities, characters that need a closer look.
-    kTextStop = 8,
-    kValueStop = 16,
-};
-
-constexpr std::array<unsigned char, 256> makeClasses()
-{
-    std::array<unsigned char, 256> table{};
-    for (int c = 0; c < 256; ++c) {
-        unsigned char flags = 0;
-        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-        const bool digit = c >= '0' && c <= '9';
-        if (letter)
-            flags |= kNameStart | kName;
-        if (digit || c == '.' || c == '-')
-            flags |= kName;
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-            flags |= kSpace;
-        if (c < 0x20 || c >= 0x80 || c == '<' || c == '&' || c == '>' || c == '\r')
-            flags |= kTextStop;
-        if (c < 0x20 || c >= 0x80 || c == '<' || c == '&' || c == '"' || c == '\'')
-            flags |= kValueStop;
-        table[size_t(c)] = flags;
-    }
-    // Tab and line feed are ordinary text; carriage return is not (XML folds CR LF).
-    table['\t'] &= ~kTextStop;
-    table['\n'] &= ~kTextStop;
-    return table;
-}
-
-constexpr std::array<unsigned char, 256> kClass = makeClasses();
-
-inline bool is(unsigned char c, unsigned char flag) { return (kClass[c] & flag) != 0; }
-
-// Length of the UTF-8 sequence at p if it is complete, well-formed and an XML character; else 0.
-int validUtf8(const unsigned char *p, const unsigned char *end)
-{
-    const unsigned char c = p[0];
-    auto cont = [&](int i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        if (c == 0xE0 && p[1] < 0xA0)
-            return 0;
-        if (c == 0xED && p[1] > 0x9F)
-            return 0;
-        if (c == 0xEF && p[1] == 0xBF && p[2] >= 0xBE)
-            return 0;
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3))
-            return 0;
-        if (c == 0xF0 && p[1] < 0x90)
-            return 0;
-        if (c == 0xF4 && p[1] > 0x8F)
-            return 0;
-        return 4;
-    }
-    return 0;
-}
-
-void appendUtf8(std::string &out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
-}
-
-bool isXmlChar(char32_t c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
-        || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-// Reads the reference at p (which points at '&') up to and including ';'. Returns its length
-// and appends its character to out, or returns 0 when it is not one the scanner knows.
-size_t parseReference(const char *p, const char *end, std::string *out)
-{
-    const char *semicolon = static_cast<const char *>(std::memchr(p, ';', size_t(std::min<ptrdiff_t>(end - p, 12))));
-    if (!semicolon)
-        return 0;
-    const std::string_view name(p + 1, size_t(semicolon - p - 1));
-    char32_t code = 0;
-    if (name == "lt")
-        code = '<';
-    else if (name == "gt")
-        code = '>';
-    else if (name == "amp")
-        code = '&';
-    else if (name == "quot")
-        code = '"';
-    else if (name == "apos")
-        code = '\'';
-    else if (name.size() >= 2 && name[0] == '#') {
-        const bool hex = name[1] == 'x';
-        const std::string_view digits = name.substr(hex ? 2 : 1);
-        if (digits.empty() || digits.size() > 8)
-            return 0;
-        for (char d : digits) {
-            int value;
-            if (d >= '0' && d <= '9')
-                value = d - '0';
-            else if (hex && d >= 'a' && d <= 'f')
-                value = d - 'a' + 10;
-            else if (hex && d >= 'A' && d <= 'F')
-                value = d - 'A' + 10;
-            else
-                return 0;
-            code = code * (hex ? 16 : 10) + char32_t(value);
-            if (code > 0x10FFFF)
-                return 0;
-        }
-        if (!isXmlChar(code))
-            return 0;
-    } else {
-        return 0;
-    }
-    if (out)
-        appendUtf8(*out, code);
-    return size_t(semicolon - p + 1);
-}
 
 class Scanner
 {
@@ -178,11 +42,11 @@ private:
     enum class Step { Progress, NeedMore, Unsupported };
     enum class Where { Prolog, Content, Epilog };
 
-    Step token(bool final);
-    Step xmlDeclaration(const char *p, bool final);
-    Step endTag(const char *p, bool final);
-    Step startTag(const char *p, bool final);
-    Step text(const char *p, bool final);
+    Step token(bool endOfInput);
+    Step xmlDeclaration(const char *p, bool endOfInput);
+    Step endTag(const char *p, bool endOfInput);
+    Step startTag(const char *p, bool endOfInput);
+    Step text(const char *p, bool endOfInput);
     Step plainCell(const char *p);
     bool resolve(std::string_view qname, size_t colon, int depth, XmlNamespace *ns, std::string_view *uri,
                  std::string_view *local) const;
@@ -212,29 +76,29 @@ private:
     std::vector<Declaration> declarations_;
     std::array<XmlNamespace, kMaxXmlDepth + 2> defaultNs_;
 
-    std::string text_;
+    std::string decodedText_;
     // Scratch for one tag at a time, kept here so that no tag pays for clearing it.
     std::array<std::string, kMaxAttributes> decodedValues_;
     std::array<std::string_view, kMaxAttributes> names_;
     std::array<std::string_view, kMaxAttributes> values_;
     std::array<std::string_view, kMaxAttributes> uris_;
     std::array<size_t, kMaxAttributes> colons_;
-    std::array<bool, kMaxAttributes> declaration_;
+    std::array<bool, kMaxAttributes> isDeclaration_;
     std::array<XmlAttribute, kMaxAttributes> attributes_;
 };
 
 FastScanResult Scanner::run(QString *error)
 {
     buffer_.resize(2 * kReadChunk);
-    bool eof = false;
+    bool endOfInput = false;
     for (;;) {
         Step step;
         do
-            step = token(eof);
+            step = token(endOfInput);
         while (step == Step::Progress);
         if (step == Step::Unsupported)
             return FastScanResult::Unsupported;
-        if (eof) {
+        if (endOfInput) {
             if (begin_ != end_ || where_ != Where::Epilog)
                 return FastScanResult::Unsupported;
             return FastScanResult::Done;
@@ -258,21 +122,21 @@ FastScanResult Scanner::run(QString *error)
                 *error = source_.errorString();
                 return FastScanResult::SourceFailed;
             }
-            eof = n == 0;
+            endOfInput = n == 0;
             end_ += size_t(n);
             gained += size_t(n);
-        } while (!eof && gained < carried);
+        } while (!endOfInput && gained < carried);
     }
 }
 
-Scanner::Step Scanner::token(bool final)
+Scanner::Step Scanner::token(bool endOfInput)
 {
     const char *p = buffer_.data() + begin_;
     const char *end = buffer_.data() + end_;
     if (p == end)
         return Step::NeedMore;
     if (atStart_) {
-        if (end - p < 6 && !final)
+        if (end - p < 6 && !endOfInput)
             return Step::NeedMore;
         if (!bomChecked_) {
             bomChecked_ = true;
@@ -283,18 +147,18 @@ Scanner::Step Scanner::token(bool final)
         }
         if (end - p >= 6 && std::memcmp(p, "<?xml", 5) == 0 && is(static_cast<unsigned char>(p[5]), kSpace)) {
             // A declaration cut by the end of a read is looked at again once more bytes are in.
-            const Step step = xmlDeclaration(p, final);
+            const Step step = xmlDeclaration(p, endOfInput);
             atStart_ = step == Step::NeedMore;
             return step;
         }
         atStart_ = false;
     }
     if (*p != '<')
-        return text(p, final);
+        return text(p, endOfInput);
     if (end - p < 2)
-        return final ? Step::Unsupported : Step::NeedMore;
+        return endOfInput ? Step::Unsupported : Step::NeedMore;
     if (p[1] == '/')
-        return endTag(p, final);
+        return endTag(p, endOfInput);
     if (p[1] == '?' || p[1] == '!')
         return Step::Unsupported;
     if (p[1] == 'c' && where_ == Where::Content) {
@@ -302,10 +166,10 @@ Scanner::Step Scanner::token(bool final)
         if (step != Step::NeedMore)
             return step;
     }
-    return startTag(p, final);
+    return startTag(p, endOfInput);
 }
 
-Scanner::Step Scanner::xmlDeclaration(const char *p, bool final)
+Scanner::Step Scanner::xmlDeclaration(const char *p, bool endOfInput)
 {
     const char *end = buffer_.data() + end_;
     const char *close = nullptr;
@@ -316,7 +180,7 @@ Scanner::Step Scanner::xmlDeclaration(const char *p, bool final)
         }
     }
     if (!close)
-        return final || end - p > 512 ? Step::Unsupported : Step::NeedMore;
+        return endOfInput || end - p > 512 ? Step::Unsupported : Step::NeedMore;
 
     const char *q = p + 5;
     auto skipSpace = [&] {
@@ -407,45 +271,10 @@ inline void Scanner::popDeclarations(int depth)
         declarations_.pop_back();
 }
 
-enum class Scan { Ok, Short, Bad };
-
-// Reads a qualified name at p: NCName, optionally ':' NCName, ASCII only. colon is the offset
-// of the ':' in the name, or 0 when there is none.
-inline Scan scanName(const char *p, const char *end, const char **nameEnd, size_t *colon)
-{
-    if (p == end)
-        return Scan::Short;
-    if (!is(static_cast<unsigned char>(*p), kNameStart))
-        return Scan::Bad;
-    const char *start = p;
-    *colon = 0;
-    ++p;
-    for (;;) {
-        if (p == end)
-            return Scan::Short;
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (is(c, kName)) {
-            ++p;
-        } else if (c == ':') {
-            if (*colon != 0)
-                return Scan::Bad;
-            *colon = size_t(p - start);
-            if (p + 1 == end)
-                return Scan::Short;
-            if (!is(static_cast<unsigned char>(p[1]), kNameStart))
-                return Scan::Bad;
-            p += 2;
-        } else {
-            *nameEnd = p;
-            return Scan::Ok;
-        }
-    }
-}
-
-Scanner::Step Scanner::endTag(const char *p, bool final)
+Scanner::Step Scanner::endTag(const char *p, bool endOfInput)
 {
     const char *end = buffer_.data() + end_;
-    const Step short_ = final ? Step::Unsupported : Step::NeedMore;
+    const Step cutShort = endOfInput ? Step::Unsupported : Step::NeedMore;
     if (where_ != Where::Content || depth_ == 0)
         return Step::Unsupported;
     const size_t length = openNameLengths_[size_t(depth_)];
@@ -458,12 +287,12 @@ Scanner::Step Scanner::endTag(const char *p, bool final)
         size_t colon;
         const Scan name = scanName(p + 2, end, &nameEnd, &colon);
         if (name != Scan::Ok)
-            return name == Scan::Short ? short_ : Step::Unsupported;
+            return name == Scan::Short ? cutShort : Step::Unsupported;
         q = nameEnd;
         while (q < end && is(static_cast<unsigned char>(*q), kSpace))
             ++q;
         if (q == end)
-            return short_;
+            return cutShort;
         if (*q != '>' || std::string_view(p + 2, size_t(nameEnd - p - 2)) != std::string_view(open, length))
             return Step::Unsupported;
     }
@@ -477,130 +306,17 @@ Scanner::Step Scanner::endTag(const char *p, bool final)
     return Step::Progress;
 }
 
-// Finds the closing quote of an attribute value and checks what lies before it.
-Scan scanValue(const char *q, const char *end, char quote, const char **close, bool *hasReference)
-{
-    for (;;) {
-        while (q < end && !is(static_cast<unsigned char>(*q), kValueStop))
-            ++q;
-        if (q == end)
-            return Scan::Short;
-        const unsigned char c = static_cast<unsigned char>(*q);
-        if (c == static_cast<unsigned char>(quote)) {
-            *close = q;
-            return Scan::Ok;
-        }
-        if (c == '"' || c == '\'') {
-            ++q;
-        } else if (c >= 0x80) {
-            const int length = validUtf8(reinterpret_cast<const unsigned char *>(q), reinterpret_cast<const unsigned char *>(end));
-            if (length == 0)
-                return end - q < 4 ? Scan::Short : Scan::Bad;
-            q += length;
-        } else if (c == '&') {
-            const size_t length = parseReference(q, end, nullptr);
-            if (length == 0)
-                return end - q < 12 ? Scan::Short : Scan::Bad;
-            *hasReference = true;
-            q += length;
-        } else {
-            // '<' and control characters; tab and line breaks too, which expat would fold to spaces.
-            return Scan::Bad;
-        }
-    }
-}
-
-// Finds the '<' that ends a run of text and checks the text before it.
-// True when none of the bytes is a control character, non-ASCII, '&' or '>': eight at a time.
-bool plainText(const char *p, const char *end)
-{
-    constexpr quint64 kOnes = 0x0101010101010101ULL;
-    constexpr quint64 kHighs = 0x8080808080808080ULL;
-    auto hasZero = [](quint64 v) { return ((v - kOnes) & ~v & kHighs) != 0; };
-    for (; end - p >= 8; p += 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        if ((w & kHighs) != 0 || (((w - kOnes * 0x20) & ~w & kHighs) != 0) || hasZero(w ^ (kOnes * '&'))
-            || hasZero(w ^ (kOnes * '>')))
-            return false;
-    }
-    for (; p < end; ++p) {
-        if (is(static_cast<unsigned char>(*p), kTextStop))
-            return false;
-    }
-    return true;
-}
-
-Scan scanText(const char *p, const char *end, const char **close, bool *hasReference, bool *hasReturn)
-{
-    // Most text is a short plain number or name: find its end at once and check it in words.
-    if (const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)))) {
-        if (plainText(p, lt)) {
-            *close = lt;
-            return Scan::Ok;
-        }
-    }
-    const char *q = p;
-    for (;;) {
-        while (q < end && !is(static_cast<unsigned char>(*q), kTextStop))
-            ++q;
-        if (q == end)
-            return Scan::Short;
-        const unsigned char c = static_cast<unsigned char>(*q);
-        if (c == '<') {
-            *close = q;
-            return Scan::Ok;
-        }
-        if (c >= 0x80) {
-            const int length = validUtf8(reinterpret_cast<const unsigned char *>(q), reinterpret_cast<const unsigned char *>(end));
-            if (length == 0)
-                return end - q < 4 ? Scan::Short : Scan::Bad;
-            q += length;
-        } else if (c == '&') {
-            const size_t length = parseReference(q, end, nullptr);
-            if (length == 0)
-                return end - q < 12 ? Scan::Short : Scan::Bad;
-            *hasReference = true;
-            q += length;
-        } else if (c == '>') {
-            if (q - p >= 2 && q[-1] == ']' && q[-2] == ']')
-                return Scan::Bad;
-            ++q;
-        } else if (c == '\r') {
-            *hasReturn = true;
-            ++q;
-        } else {
-            return Scan::Bad;
-        }
-    }
-}
-
-// Copies checked text with its references replaced by their characters.
-void decode(const char *p, const char *end, std::string *out)
-{
-    out->clear();
-    while (p < end) {
-        const char *amp = static_cast<const char *>(std::memchr(p, '&', size_t(end - p)));
-        if (!amp) {
-            out->append(p, size_t(end - p));
-            return;
-        }
-        out->append(p, size_t(amp - p));
-        p = amp + parseReference(amp, end, out);
-    }
-}
-
-Scanner::Step Scanner::startTag(const char *p, bool final)
+Scanner::Step Scanner::startTag(const char *p, bool endOfInput)
 {
     const char *end = buffer_.data() + end_;
-    const Step short_ = final ? Step::Unsupported : Step::NeedMore;
+    const Step cutShort = endOfInput ? Step::Unsupported : Step::NeedMore;
     if (where_ == Where::Epilog)
         return Step::Unsupported;
     const char *nameEnd = nullptr;
     size_t qnameColon;
     const Scan name = scanName(p + 1, end, &nameEnd, &qnameColon);
     if (name != Scan::Ok)
-        return name == Scan::Short ? short_ : Step::Unsupported;
+        return name == Scan::Short ? cutShort : Step::Unsupported;
     const std::string_view qname(p + 1, size_t(nameEnd - p - 1));
     if (qname.size() > kMaxName)
         return Step::Unsupported;
@@ -610,7 +326,7 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
     int count = 0;
     // Namespace declarations and prefixed attributes are rare inside a sheet; without them a
     // tag needs no namespace work beyond the default namespace in force.
-    bool special = false;
+    bool hasNamespaceAttributes = false;
     const char *q = nameEnd;
     bool selfClosing = false;
     for (;;) {
@@ -618,14 +334,14 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
         while (q < end && is(static_cast<unsigned char>(*q), kSpace))
             ++q;
         if (q == end)
-            return short_;
+            return cutShort;
         if (*q == '>') {
             ++q;
             break;
         }
         if (*q == '/') {
             if (q + 1 == end)
-                return short_;
+                return cutShort;
             if (q[1] != '>')
                 return Step::Unsupported;
             q += 2;
@@ -638,22 +354,22 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
         size_t &colon = colons_[size_t(count)];
         const Scan attributeName = scanName(q, end, &attributeNameEnd, &colon);
         if (attributeName != Scan::Ok)
-            return attributeName == Scan::Short ? short_ : Step::Unsupported;
+            return attributeName == Scan::Short ? cutShort : Step::Unsupported;
         const std::string_view attribute(q, size_t(attributeNameEnd - q));
         names[size_t(count)] = attribute;
-        special = special || colon != 0 || attribute == "xmlns";
+        hasNamespaceAttributes = hasNamespaceAttributes || colon != 0 || attribute == "xmlns";
         q = attributeNameEnd;
         while (q < end && is(static_cast<unsigned char>(*q), kSpace))
             ++q;
         if (q == end)
-            return short_;
+            return cutShort;
         if (*q != '=')
             return Step::Unsupported;
         ++q;
         while (q < end && is(static_cast<unsigned char>(*q), kSpace))
             ++q;
         if (q == end)
-            return short_;
+            return cutShort;
         if (*q != '"' && *q != '\'')
             return Step::Unsupported;
         const char quote = *q++;
@@ -661,7 +377,7 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
         bool hasReference = false;
         const Scan scan = scanValue(q, end, quote, &close, &hasReference);
         if (scan == Scan::Short)
-            return short_;
+            return cutShort;
         if (scan == Scan::Bad)
             return Step::Unsupported;
         if (hasReference) {
@@ -687,7 +403,7 @@ Scanner::Step Scanner::startTag(const char *p, bool final)
     defaultNs_[size_t(depth)] = defaultNs_[size_t(depth_)];
     auto &attributes = attributes_;
     int passed = 0;
-    if (!special) {
+    if (!hasNamespaceAttributes) {
         for (int i = 0; i < count; ++i)
             attributes[size_t(i)] = {XmlNamespace::None, names[size_t(i)], values[size_t(i)]};
         passed = count;
@@ -737,8 +453,8 @@ bool Scanner::namespaceAttributes(int count, int depth, int *passed)
     for (int i = 0; i < count; ++i) {
         const std::string_view name = names[size_t(i)];
         const size_t colon = colons_[size_t(i)];
-        declaration_[size_t(i)] = colon == 0 ? name == "xmlns" : colon == 5 && name.substr(0, 5) == "xmlns";
-        if (!declaration_[size_t(i)]) {
+        isDeclaration_[size_t(i)] = colon == 0 ? name == "xmlns" : colon == 5 && name.substr(0, 5) == "xmlns";
+        if (!isDeclaration_[size_t(i)]) {
             anyPrefixed = anyPrefixed || colon != 0;
             continue;
         }
@@ -758,7 +474,7 @@ bool Scanner::namespaceAttributes(int count, int depth, int *passed)
     auto &uris = uris_;
     int n = 0;
     for (int i = 0; i < count; ++i) {
-        if (declaration_[size_t(i)])
+        if (isDeclaration_[size_t(i)])
             continue;
         const std::string_view name = names[size_t(i)];
         XmlAttribute &attribute = attributes[size_t(n)];
@@ -833,7 +549,7 @@ Scanner::Step Scanner::plainCell(const char *p)
                                                                                             : Step::Unsupported;
 }
 
-Scanner::Step Scanner::text(const char *p, bool final)
+Scanner::Step Scanner::text(const char *p, bool endOfInput)
 {
     const char *end = buffer_.data() + end_;
     if (where_ != Where::Content) {
@@ -850,7 +566,7 @@ Scanner::Step Scanner::text(const char *p, bool final)
     bool hasReturn = false;
     const Scan scan = scanText(p, end, &close, &hasReference, &hasReturn);
     if (scan == Scan::Short)
-        return final ? Step::Unsupported : Step::NeedMore;
+        return endOfInput ? Step::Unsupported : Step::NeedMore;
     if (scan == Scan::Bad)
         return Step::Unsupported;
     begin_ = size_t(close - buffer_.data());
@@ -860,8 +576,8 @@ Scanner::Step Scanner::text(const char *p, bool final)
     if (hasReturn)
         return Step::Unsupported;
     if (hasReference) {
-        decode(p, close, &text_);
-        return handler_.characters(text_) ? Step::Progress : Step::Unsupported;
+        decode(p, close, &decodedText_);
+        return handler_.characters(decodedText_) ? Step::Progress : Step::Unsupported;
     }
     return handler_.characters(std::string_view(p, size_t(close - p))) ? Step::Progress : Step::Unsupported;
 }

@@ -67,6 +67,7 @@ private slots:
     void keepsItsOwnCopy();
     void copyGivesTheTable_data();
     void copyGivesTheTable();
+    void copyFollowsTheLocale();
     void tooltipNamesTheCell();
     void exportWritesTheCurrentTab_data();
     void exportWritesTheCurrentTab();
@@ -251,7 +252,8 @@ void TestAgreementWindow::copyGivesTheTable()
     QVERIFY(window);
     window->tabs()->setCurrentIndex(tab);
     QApplication::clipboard()->clear();
-    QTest::mouseClick(window->copyButtons[tab], Qt::LeftButton);
+    QVERIFY(window->copyButton->isVisible());
+    QTest::mouseClick(window->copyButton, Qt::LeftButton);
     const QString text = QApplication::clipboard()->text();
     QCOMPARE(text, window->tableText(tab));
     QVERIFY(text.endsWith(QLatin1Char('\n')));
@@ -260,30 +262,52 @@ void TestAgreementWindow::copyGivesTheTable()
     QCOMPARE(rows.first(), header);
 
     const MethodAgreement &result = window->agreement();
+    // Numbers are written as the user's locale writes them, for a spreadsheet in that locale.
+    const QLocale locale;
+    const auto number = [&locale](const QString &text) {
+        bool ok = false;
+        const double value = locale.toDouble(text, &ok);
+        return ok ? value : -999.0;
+    };
     if (tab == AgreementWindow::CombinationsTab) {
         // Row 1 is the pair (0, 1): its numbers read back to the very doubles.
         const QStringList cells = rows.at(1).split(QLatin1Char('\t'));
         QCOMPARE(cells.size(), 8);
         QCOMPARE(cells.at(2).toLongLong(), result.combinations[0].n);
-        QCOMPARE(cells.at(4).toDouble(), result.combinations[0].kappa);
-        QCOMPARE(cells.at(5).toDouble(), result.combinations[0].standardError);
+        QCOMPARE(number(cells.at(4)), result.combinations[0].kappa);
+        QCOMPARE(number(cells.at(5)), result.combinations[0].standardError);
         const QStringList last = rows.last().split(QLatin1Char('\t'));
-        QCOMPARE(last.at(4).toDouble(), result.combinations[35].kappa);
+        QCOMPARE(number(last.at(4)), result.combinations[35].kappa);
     } else if (tab == AgreementWindow::IdealTab) {
         const std::array<int, 9> ranked = rankedByIdeal(result);
         const QStringList cells = rows.at(1).split(QLatin1Char('\t'));
         QCOMPARE(cells.at(0), QStringLiteral("1"));
-        QCOMPARE(cells.at(4).toDouble(), result.ideal[std::size_t(ranked[0])].statistics.kappa);
+        QCOMPARE(number(cells.at(4)), result.ideal[std::size_t(ranked[0])].statistics.kappa);
     } else {
         QCOMPARE(rows.at(7), QString());
         const QStringList matrixHeader = rows.at(8).split(QLatin1Char('\t'));
         QCOMPARE(matrixHeader.size(), 13);
         const QStringList second = rows.at(10).split(QLatin1Char('\t'));
-        QCOMPARE(second.at(1).toDouble(), result.measurePair(1, 0).rho);
-        QCOMPARE(second.at(2).toDouble(), 1.0);
+        QCOMPARE(number(second.at(1)), result.measurePair(1, 0).rho);
+        QCOMPARE(number(second.at(2)), 1.0);
     }
     // No cell holds text that a spreadsheet would not read as a number, apart from the names.
     QVERIFY(!text.contains(QLatin1String("nan")));
+}
+
+void TestAgreementWindow::copyFollowsTheLocale()
+{
+    AgreementWindow *window = openAgreement();
+    QVERIFY(window);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    const QString czech = window->tableText(AgreementWindow::CombinationsTab);
+    QLocale::setDefault(before);
+    const QStringList cells = czech.split(QLatin1Char('\n')).at(1).split(QLatin1Char('\t'));
+    // A decimal comma, which a Czech spreadsheet reads as a number; the pair's kappa to the last bit.
+    QVERIFY2(cells.at(4).contains(QLatin1Char(',')), qPrintable(cells.at(4)));
+    QCOMPARE(QLocale(QLocale::Czech, QLocale::CzechRepublic).toDouble(cells.at(4)),
+             window->agreement().combinations[0].kappa);
 }
 
 void TestAgreementWindow::tooltipNamesTheCell()

@@ -8,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -205,6 +209,7 @@ void TestMarks::importThenExportGivesTheSameFile()
     expected.replace("\"a,b\",-1\n", "");
     QCOMPARE(exported, expected);
     QCOMPARE(m_prompts->fake.saveQuestions.last().caption, QStringLiteral("Export marks"));
+    QCOMPARE(m_prompts->fake.saveQuestions.last().folder, path("cohort marks.csv"));
     QCOMPARE(m_window->changedMarks(), 0);
 }
 
@@ -412,7 +417,7 @@ void TestMarks::answers_data()
     QTest::addColumn<bool>("goesOn");
     QTest::addColumn<bool>("exported");
 
-    for (const char *way : {"Open File", "Close file", "Exit", "close the window"}) {
+    for (const char *way : {"Open File", "a dropped workbook", "Close file", "Exit", "close the window"}) {
         QTest::addRow("%s, Export marks", way) << way << "export" << true << true;
         QTest::addRow("%s, Export marks, file dialog cancelled", way) << way << "export cancelled" << false << false;
         QTest::addRow("%s, Export marks, writing fails", way) << way << "export fails" << false << false;
@@ -458,6 +463,17 @@ void TestMarks::answers()
     if (way == QLatin1String("Open File")) {
         fake.openAnswers.enqueue(other);
         m_window->openAction->trigger();
+    } else if (way == QLatin1String("a dropped workbook")) {
+        QMimeData mimeData;
+        mimeData.setUrls({QUrl::fromLocalFile(other)});
+        const QPoint pos = m_window->rect().center();
+        QDragEnterEvent enter(pos, Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &enter);
+        QDropEvent drop(pos, Qt::CopyAction, &mimeData, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(m_window.get(), &drop);
+        QVERIFY(drop.isAccepted());
+        // The drop opens the workbook once the drag has ended.
+        QTRY_COMPARE(fake.questions.size(), 1);
     } else if (way == QLatin1String("Close file")) {
         m_window->closeFileAction->trigger();
     } else if (way == QLatin1String("Exit")) {
@@ -477,6 +493,8 @@ void TestMarks::answers()
     if (way == QLatin1String("Open File")) {
         QCOMPARE(m_window->records.size(), goesOn ? 2 : 6);
         QCOMPARE(fake.openQuestions.size(), goesOn ? 2 : 1);
+    } else if (way == QLatin1String("a dropped workbook")) {
+        QCOMPARE(m_window->records.size(), goesOn ? 2 : 6);
     } else if (way == QLatin1String("Close file")) {
         QCOMPARE(m_window->records.isEmpty(), goesOn);
     } else {

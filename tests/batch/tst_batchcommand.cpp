@@ -181,6 +181,30 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
 }
 
+// Patients with numeric IDs on the worksheet "Patients"; with a chart sheet, the workbook opens on
+// a chart sheet "Chart1" that comes before it.
+void writeNumericIdWorkbook(const QString &path, bool chartSheet)
+{
+    lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
+    QVERIFY(workbook);
+    lxw_chartsheet *charts = chartSheet ? workbook_add_chartsheet(workbook, "Chart1") : nullptr;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Patients");
+    worksheet_write_string(sheet, 0, 0, "Patient", nullptr);
+    const double ids[] = {20000000, -15, 1000000};
+    for (int r = 0; r < 3; ++r) {
+        worksheet_write_number(sheet, lxw_row_t(r + 1), 0, ids[r], nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r + 1), 1, 50 + r, nullptr);
+        worksheet_write_number(sheet, lxw_row_t(r + 1), 2, 52 - r, nullptr);
+    }
+    if (charts) {
+        lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_LINE);
+        chart_series_set_values(chart_add_series(chart, nullptr, nullptr), "Patients", 1, 1, 1, 2);
+        chartsheet_set_chart(charts, chart);
+        chartsheet_activate(charts);
+    }
+    QCOMPARE(workbook_close(workbook), LXW_NO_ERROR);
+}
+
 QStringList entriesOf(const QString &dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -193,6 +217,37 @@ class TestBatchCommand : public QObject
 {
     Q_OBJECT
 private slots:
+    void sheetReadAndNumericIds_data()
+    {
+        QTest::addColumn<bool>("chartSheet");
+        QTest::addColumn<QByteArray>("note");
+
+        QTest::newRow("the worksheet is the tab it opens on") << false << QByteArray();
+        QTest::newRow("it opens on a chart sheet")
+            << true
+            << QByteArray("hba1c-batch: note: the workbook opens on 'Chart1', which holds no cells; "
+                          "read the worksheet 'Patients'\n");
+    }
+
+    void sheetReadAndNumericIds()
+    {
+        QFETCH(bool, chartSheet);
+        QFETCH(QByteArray, note);
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        writeNumericIdWorkbook(dir.filePath(QStringLiteral("numbers.xlsx")), chartSheet);
+        const Result result = runBatch(dir.path(), {QStringLiteral("numbers.xlsx")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(result.err, note);
+        const QVector<QStringList> records = parseCsv(result.out);
+        QCOMPARE(records.size(), 4);
+        // Hospital numbers as the sheet shows them, not 2e+07.
+        QCOMPARE(records[1].value(0), QStringLiteral("20000000"));
+        QCOMPARE(records[2].value(0), QStringLiteral("-15"));
+        QCOMPARE(records[3].value(0), QStringLiteral("1000000"));
+    }
+
     void csvOfAwkwardIdsReadsBack()
     {
         QTemporaryDir dir;

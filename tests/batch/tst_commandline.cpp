@@ -106,6 +106,15 @@ private slots:
         QTest::newRow("value missing at the end") << QStringList{in, "--center"} << "option --center needs a value";
         QTest::newRow("the first fault is named")
             << QStringList{"--bogus", "--csv", "--other", in} << "unknown option '--bogus'";
+        QTest::newRow("a bad value before an unknown option")
+            << QStringList{"--offset", "x", "--bogus", in}
+            << "option --offset takes a whole number from 0 to 2147483647, not 'x'";
+        QTest::newRow("a bad value before a forgotten one")
+            << QStringList{"--convergence=9", "--csv"} << "option --convergence takes 0, 1 or 2, not '9'";
+        QTest::newRow("an option twice before a switch with a value")
+            << QStringList{"--csv", "a", "--csv", "b", "--version=1", in} << "option --csv is given more than once";
+        QTest::newRow("an unknown option before a bad value")
+            << QStringList{"--bogus", "--offset", "x", in} << "unknown option '--bogus'";
         QTest::newRow("one option under both names")
             << QStringList{"--centre", "median", "--center", "average", in}
             << "option --center is given more than once";

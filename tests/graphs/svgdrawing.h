@@ -27,7 +27,7 @@ struct SvgText
 
 struct SvgShape
 {
-    QString kind; // "path", "rect" or "circle"
+    QString kind; // "path", "rect", "circle", "ellipse" or "image"
     QXmlStreamAttributes attributes;
     QString stroke;
     QString strokeWidth;
@@ -157,7 +157,8 @@ inline SvgDrawing readSvg(const QByteArray &svg)
             text.text = reader.readElementText();
             drawing.texts.append(text);
         } else if (name == QLatin1String("path") || name == QLatin1String("rect")
-                   || name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
+                   || name == QLatin1String("circle") || name == QLatin1String("ellipse")
+                   || name == QLatin1String("image")) {
             SvgShape shape;
             shape.kind = name;
             shape.attributes = a;

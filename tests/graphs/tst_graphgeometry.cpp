@@ -657,14 +657,24 @@ void TestGraphGeometry::quadrantCounts()
     QCOMPARE(found.leftOut(), counts.at(0));
     QCOMPARE(found.placed(), counts.at(1) + counts.at(2) + counts.at(3) + counts.at(4));
 
-    // The analysis workbook judges every patient with quadrantOf: the graph agrees with it.
+    // The analysis workbook judges every patient with combinationQuadrant against the median
+    // centre: the graph agrees with it, and with quadrantOf on the two values shown.
     if (convergenceMethod >= 0 && convergenceMethod <= 2 && variabilityMethod >= 0
         && variabilityMethod <= 2) {
-        Counts judged(5, 0);
-        for (const PatientScores &patient : scores)
-            ++judged[quadrantOf(patient.convergence[size_t(convergenceMethod)], convergenceCentre,
-                                patient.variability[size_t(variabilityMethod)], variabilityCentre)];
-        QCOMPARE(Counts(found.counts.begin(), found.counts.end()), judged);
+        PatientScores centre;
+        centre.convergence = {{7, 7, 7}};
+        centre.variability = {{7, 7, 7}};
+        centre.convergence[size_t(convergenceMethod)] = convergenceCentre;
+        centre.variability[size_t(variabilityMethod)] = variabilityCentre;
+        Counts byCombination(5, 0);
+        Counts byValues(5, 0);
+        for (const PatientScores &patient : scores) {
+            ++byCombination[combinationQuadrant(patient, centre, 3 * convergenceMethod + variabilityMethod)];
+            ++byValues[quadrantOf(patient.convergence[size_t(convergenceMethod)], convergenceCentre,
+                                  patient.variability[size_t(variabilityMethod)], variabilityCentre)];
+        }
+        QCOMPARE(Counts(found.counts.begin(), found.counts.end()), byCombination);
+        QCOMPARE(Counts(found.counts.begin(), found.counts.end()), byValues);
     }
 }
 

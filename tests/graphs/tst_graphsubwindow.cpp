@@ -45,6 +45,8 @@ private slots:
     void degenerateData();
     void absurdValueKeepsTheGridBounded();
     void paintsOnScreen();
+    void manySeriesOnScreen_data();
+    void manySeriesOnScreen();
 };
 
 void TestGraphSubWindow::construction()
@@ -343,6 +345,36 @@ void TestGraphSubWindow::paintsOnScreen()
             green = first.pixelColor(x, y) == QColor(0, 255, 0);
     QVERIFY(green);
     QCOMPARE(graph.grab().toImage(), first);
+}
+
+void TestGraphSubWindow::manySeriesOnScreen_data()
+{
+    QTest::addColumn<int>("patients");
+    QTest::newRow("500, antialiased") << 500;
+    QTest::newRow("501, without antialiasing") << 501;
+    QTest::newRow("2000") << 2000;
+}
+
+void TestGraphSubWindow::manySeriesOnScreen()
+{
+    QFETCH(int, patients);
+    // Every patient on the same flat line at 50 mmol/mol, y = 30 in 700 x 400, with a legend
+    // far longer than the widget: the line shows the last patient's colour, drawn last, on top.
+    QVector<PatientRecord> records;
+    for (int i = 0; i < patients; ++i)
+        records.append(patient(QStringLiteral("P%1").arg(i), {50, 50, 50}));
+    GraphSubWindow graph(QStringLiteral("many"), records);
+    graph.resize(700, 400);
+    const QImage image = graph.grab().toImage();
+    const qreal ratio = graph.devicePixelRatioF();
+    const QColor last(graphColourName(patients - 1));
+    bool found = false;
+    for (int y = 28; y <= 32; ++y)
+        found = found || image.pixelColor(QPoint(300, y) * ratio) == last;
+    QVERIFY2(found, qPrintable(image.pixelColor(QPoint(300, 30) * ratio).name()));
+    // The legend's first rows are there; the rows that start below the bottom edge are not
+    // drawn, which is what clipping would show.
+    QCOMPARE(image.pixelColor(QPoint(30, 320) * ratio), QColor(graphColourName(0)));
 }
 
 QTEST_MAIN(TestGraphSubWindow)

@@ -1,8 +1,12 @@
 #include "resultsubwindow.h"
 #include "svgdrawing.h"
 
+#include <QAction>
+#include <QFontMetricsF>
+#include <QToolTip>
 #include <QtTest>
 
+#include <cmath>
 #include <limits>
 
 Q_DECLARE_METATYPE(QVector<PatientScores>)
@@ -45,6 +49,41 @@ SvgDrawing draw(ResultSubWindow &graph, double width, double height)
                     QSize(int(width), int(height)));
 }
 
+// n patients strewn over [-5, 5] x [-5, 5] about the centre (0, 0), IDs "P1", "P2", ...; with
+// outlier, one more at (10, 10), the farthest on both axes, drawn at (670, 40) in 700 x 400.
+QVector<PatientScores> population(int n, bool outlier = false)
+{
+    QVector<PatientScores> scores;
+    quint32 state = 2024;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) / double(1 << 24);
+    };
+    for (int i = 0; i < n; ++i)
+        scores.append(patient(QStringLiteral("P%1").arg(i + 1), next() * 10 - 5, next() * 10 - 5));
+    if (outlier)
+        scores.append(patient(QStringLiteral("far"), 10, 10));
+    return scores;
+}
+
+// The patients' IDs drawn, each with the rectangle its text takes in the painter's default font
+// on an SVG page like the one paintSvg draws on.
+QList<QPair<QString, QRectF>> drawnIds(const SvgDrawing &drawing, const QVector<PatientScores> &scores)
+{
+    QSet<QString> ids;
+    for (const PatientScores &s : scores)
+        ids.insert(s.id);
+    QSvgGenerator generator;
+    const QFontMetricsF metrics(QFont(), &generator);
+    QList<QPair<QString, QRectF>> found;
+    for (const SvgText &t : drawing.texts) {
+        if (ids.contains(t.text))
+            found.append({t.text, QRectF(t.x, t.y - metrics.ascent(), metrics.horizontalAdvance(t.text),
+                                         metrics.ascent() + metrics.descent())});
+    }
+    return found;
+}
+
 const QString noPatientNote = QStringLiteral("Nothing to place: no patient has a value for both methods");
 const QString noCentreNote = QStringLiteral("Nothing to place: the population has no centre for these methods");
 
@@ -64,6 +103,24 @@ private slots:
     void degenerateData();
     void quadrantLabelStyle();
     void paintsOnScreen();
+    void counts_data();
+    void counts();
+    void labelsAtScale_data();
+    void labelsAtScale();
+    void showIds();
+    void zoomedTicksFollowTheView();
+    void keyboard_data();
+    void keyboard();
+    void mouse();
+    void hover();
+    void densePointsOnScreen();
+
+public:
+    TestResultSubWindow()
+    {
+        // Counts are written in the widget's locale; the tests read them in English.
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
 };
 
 void TestResultSubWindow::texts_data()
@@ -280,6 +337,335 @@ void TestResultSubWindow::paintsOnScreen()
     QVERIFY2(axis < 160, qPrintable(QString::number(axis)));
     QCOMPARE(first.pixelColor(QPoint(670, 40) * ratio), QColor(Qt::black));
     QCOMPARE(graph.grab().toImage(), first);
+}
+
+void TestResultSubWindow::counts_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QStringList>("present");
+
+    const QString caption = QStringLiteral("Left out for want of a value: %1@*,398");
+    // Under each quadrant label (B/W at 175,100, W/W at 525,100, B/B at 175,300, W/B at 525,300).
+    QTest::newRow("two patients")
+        << Setup{{patient("P1", 1, 4), patient("P2", 3, 5)}, 0, 0, 4.5, 2}
+        << QStringList{"0 · 0.0 %@175,122", "1 · 50.0 %@525,122", "1 · 50.0 %@175,322",
+                       "0 · 0.0 %@525,322", caption.arg(0)};
+    QTest::newRow("patients without a value are left out, the rest share 100 %")
+        << Setup{{patient("P1", 1, 4), patient("PN", kNaN, 4), patient("P2", 3, 5),
+                  patient("P3", 3, 4.5), patient("PM", 1, kNaN)},
+                 0, 0, 4.5, 2}
+        << QStringList{"0 · 0.0 %@175,122", "2 · 66.7 %@525,122", "1 · 33.3 %@175,322",
+                       "0 · 0.0 %@525,322", caption.arg(2)};
+    QTest::newRow("thousands grouped")
+        << Setup{QVector<PatientScores>(1500, patient("A", 3, 5)) + QVector<PatientScores>(500, patient("B", 1, 3)),
+                 0, 0, 4, 2}
+        << QStringList{"1,500 · 75.0 %@525,122", "500 · 25.0 %@175,322", "0 · 0.0 %@175,122",
+                       caption.arg(0)};
+    QTest::newRow("no centre: nobody placed, everyone left out")
+        << Setup{{patient("A", 1, 1), patient("B", 2, 2)}, 0, 0, 1.5, kNaN}
+        << QStringList{"0@175,122", "0@525,122", "0@175,322", "0@525,322", caption.arg(2)};
+}
+
+void TestResultSubWindow::counts()
+{
+    QFETCH(Setup, setup);
+    QFETCH(QStringList, present);
+
+    ResultSubWindow graph(setup.scores, setup.yMethod, setup.xMethod, setup.yCenter, setup.xCenter);
+    const SvgDrawing drawing = draw(graph, 700, 400);
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    for (const QString &expected : present) {
+        const int at = expected.lastIndexOf(QLatin1Char('@'));
+        const QString text = expected.left(at);
+        const QStringList xy = expected.mid(at + 1).split(QLatin1Char(','));
+        bool found = false;
+        for (const SvgText &t : drawing.textsNamed(text))
+            found = found || ((xy.at(0) == QLatin1String("*") || t.x == xy.at(0).toInt()) && t.y == xy.at(1).toInt());
+        QVERIFY2(found, qPrintable(expected + QLatin1String(" not in ") + describeTexts(drawing)));
+    }
+    // The caption ends 5 pixels from the right edge.
+    const SvgText caption = drawing.texts.last();
+    QVERIFY(caption.text.startsWith(QLatin1String("Left out for want of a value: ")));
+    QVERIFY(caption.x > 350 && caption.x < 700);
+}
+
+void TestResultSubWindow::labelsAtScale_data()
+{
+    QTest::addColumn<int>("patients");
+    QTest::addColumn<bool>("dense");
+
+    QTest::newRow("40 patients: every ID, black dots") << 40 << false;
+    QTest::newRow("200 patients: still every ID") << 200 << false;
+    QTest::newRow("201 patients: IDs that fit, a density image") << 201 << true;
+    QTest::newRow("2000 patients") << 2000 << true;
+}
+
+void TestResultSubWindow::labelsAtScale()
+{
+    QFETCH(int, patients);
+    QFETCH(bool, dense);
+
+    const QVector<PatientScores> scores = population(patients);
+    ResultSubWindow graph(scores, 0, 0, 0, 0);
+    const SvgDrawing drawing = draw(graph, 700, 400);
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    const QList<QPair<QString, QRectF>> ids = drawnIds(drawing, scores);
+    QCOMPARE(drawing.shapesOf(QStringLiteral("circle")).size(), dense ? 0 : patients);
+    QCOMPARE(drawing.shapesOf(QStringLiteral("image")).size(), dense ? 1 : 0);
+    if (!dense) {
+        QCOMPARE(ids.size(), patients);
+        return;
+    }
+    QVERIFY2(ids.size() > 10 && ids.size() < patients, qPrintable(QString::number(ids.size())));
+    for (int i = 0; i < ids.size(); ++i) {
+        QVERIFY(QRectF(0, 0, 700, 400).contains(ids.at(i).second));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!ids.at(i).second.intersects(ids.at(j).second),
+                     qPrintable(ids.at(i).first + QLatin1String(" over ") + ids.at(j).first));
+    }
+    // Nor do they cover the graph's own texts: the counts, ticks, titles and method lines.
+    QSvgGenerator generator;
+    const QFontMetricsF metrics(QFont(), &generator);
+    for (const SvgText &t : drawing.texts) {
+        const bool own = t.text.contains(QLatin1String(" · ")) || t.text.startsWith(QLatin1String("Convergence"))
+            || t.text.startsWith(QLatin1String("Variability")) || t.text.startsWith(QLatin1String("Left out"));
+        if (!own)
+            continue;
+        const QRectF rect(t.x, t.y - metrics.ascent(), metrics.horizontalAdvance(t.text), metrics.height());
+        for (const auto &id : ids)
+            QVERIFY2(!id.second.intersects(rect), qPrintable(id.first + QLatin1String(" over ") + t.text));
+    }
+}
+
+void TestResultSubWindow::showIds()
+{
+    for (int patients : {40, 2000}) {
+        const QVector<PatientScores> scores = population(patients);
+        ResultSubWindow graph(scores, 0, 0, 0, 0);
+        QAction *show = graph.showIdsAction();
+        QVERIFY(graph.actions().contains(show));
+        QVERIFY(graph.actions().contains(graph.resetViewAction()));
+        QCOMPARE(graph.contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(show->text(), QStringLiteral("Show IDs"));
+        QCOMPARE(graph.resetViewAction()->text(), QStringLiteral("Reset view"));
+        QVERIFY(show->isCheckable());
+        QVERIFY(show->isChecked());
+        QVERIFY(graph.showsIds());
+        QVERIFY(!drawnIds(draw(graph, 700, 400), scores).isEmpty());
+
+        show->trigger();
+        QVERIFY(!show->isChecked());
+        QVERIFY(!graph.showsIds());
+        const SvgDrawing without = draw(graph, 700, 400);
+        QVERIFY(drawnIds(without, scores).isEmpty());
+        // Only the IDs go: the points and the counts stay.
+        QCOMPARE(without.shapesOf(QStringLiteral("circle")).size() + without.shapesOf(QStringLiteral("image")).size() * patients,
+                 patients);
+        QVERIFY(!without.textsNamed(QStringLiteral("Left out for want of a value: 0")).isEmpty());
+
+        graph.setShowIds(true);
+        QVERIFY(show->isChecked());
+        QVERIFY(!drawnIds(draw(graph, 700, 400), scores).isEmpty());
+    }
+}
+
+void TestResultSubWindow::zoomedTicksFollowTheView()
+{
+    ResultSubWindow graph(population(40), 0, 0, 0, 0);
+    graph.resize(700, 400);
+    const SvgDrawing before = draw(graph, 700, 400);
+    graph.zoomAt(QPointF(420, 150), 3);
+    QVERIFY(graph.view() != graph.fullView());
+    QVERIFY(graph.resetViewAction()->isEnabled());
+    const ResultGraph::PlaneView view = graph.view();
+    const SvgDrawing after = draw(graph, 700, 400);
+    QVERIFY2(after.wellFormed, qPrintable(after.parseError));
+    QVERIFY(after.nonFiniteCoordinates().isEmpty());
+
+    // The centre (0, 0) has moved left and down, off the middle; the ticks are round numbers
+    // along the axes where they cross now, each label at its value's place.
+    const QPointF crossing = ResultGraph::pixelOf(view, 700, 400, 0, 0);
+    QVERIFY(crossing.x() < 350 && crossing.y() > 200);
+    int xLabels = 0;
+    int yLabels = 0;
+    QSvgGenerator generator;
+    const QFontMetricsF metrics(QFont(), &generator);
+    for (const SvgText &t : after.texts) {
+        bool number = false;
+        const double value = t.text.toDouble(&number);
+        if (!number || t.fontSize == QLatin1String("30"))
+            continue;
+        if (t.y == int(crossing.y() + 12)) {
+            QCOMPARE(t.x, int(ResultGraph::pixelOf(view, 700, 400, value, 0).x() + 2));
+            ++xLabels;
+        } else if (std::abs(t.x + metrics.horizontalAdvance(t.text) - crossing.x()) <= 3) {
+            QCOMPARE(t.y, int(ResultGraph::pixelOf(view, 700, 400, 0, value).y() + 10));
+            ++yLabels;
+        }
+    }
+    QVERIFY2(xLabels >= 3 && yLabels >= 2, qPrintable(describeTexts(after)));
+    // The full view's labels at the extremes of the data are gone.
+    for (const SvgText &t : before.texts)
+        if (t.text.toDouble() != 0 && t.fontSize != QLatin1String("30") && t.text.contains(QLatin1Char('.')))
+            QVERIFY2(after.textsNamed(t.text).isEmpty(), qPrintable(t.text));
+
+    graph.resetView();
+    QCOMPARE(graph.view(), graph.fullView());
+    QVERIFY(!graph.resetViewAction()->isEnabled());
+    QCOMPARE(describeTexts(draw(graph, 700, 400)), describeTexts(before));
+}
+
+void TestResultSubWindow::keyboard_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    // Expected view against the full one: the half-range's magnification, and the sign of the
+    // move of the view's centre on each axis.
+    QTest::addColumn<double>("magnification");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("up");
+
+    QTest::newRow("+ zooms in") << QList<int>{Qt::Key_Plus} << 1.25 << 0 << 0;
+    QTest::newRow("= zooms in as well") << QList<int>{Qt::Key_Equal, Qt::Key_Equal} << 1.5625 << 0 << 0;
+    QTest::newRow("- after + gives the full view") << QList<int>{Qt::Key_Plus, Qt::Key_Minus} << 1.0 << 0 << 0;
+    QTest::newRow("- never goes past the full view") << QList<int>{Qt::Key_Minus} << 1.0 << 0 << 0;
+    QTest::newRow("right arrow") << QList<int>{Qt::Key_Plus, Qt::Key_Right} << 1.25 << 1 << 0;
+    QTest::newRow("left arrow") << QList<int>{Qt::Key_Plus, Qt::Key_Left} << 1.25 << -1 << 0;
+    QTest::newRow("up arrow") << QList<int>{Qt::Key_Plus, Qt::Key_Up} << 1.25 << 0 << 1;
+    QTest::newRow("down arrow") << QList<int>{Qt::Key_Plus, Qt::Key_Down} << 1.25 << 0 << -1;
+    QTest::newRow("0 resets") << QList<int>{Qt::Key_Plus, Qt::Key_Plus, Qt::Key_Right, Qt::Key_0} << 1.0 << 0 << 0;
+}
+
+void TestResultSubWindow::keyboard()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(double, magnification);
+    QFETCH(int, right);
+    QFETCH(int, up);
+
+    ResultSubWindow graph(population(40), 0, 0, 0, 0);
+    graph.resize(700, 400);
+    QCOMPARE(graph.focusPolicy(), Qt::WheelFocus);
+    for (int key : keys)
+        QTest::keyClick(&graph, Qt::Key(key));
+    const ResultGraph::PlaneView full = graph.fullView();
+    const ResultGraph::PlaneView view = graph.view();
+    QVERIFY(std::fabs(full.x.halvedHalfRange / view.x.halvedHalfRange - magnification) < 1e-12);
+    auto sign = [](double d) { return d > 1e-12 ? 1 : d < -1e-12 ? -1 : 0; };
+    QCOMPARE(sign(view.x.centre - full.x.centre), right);
+    QCOMPARE(sign(view.y.centre - full.y.centre), up);
+    if (magnification == 1.0 && right == 0 && up == 0)
+        QCOMPARE(view, full);
+}
+
+namespace {
+
+// Sends a mouse event at pos of widget.
+void sendMouse(QWidget *widget, QEvent::Type type, const QPointF &pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, pos, QPointF(widget->mapToGlobal(pos.toPoint())), button, buttons,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+void TestResultSubWindow::mouse()
+{
+    ResultSubWindow graph(population(40), 0, 0, 0, 0);
+    graph.resize(700, 400);
+    const ResultGraph::PlaneView full = graph.fullView();
+
+    // The wheel zooms about the cursor: the value under it stays there.
+    const QPointF cursor(180, 300);
+    const QPointF under = ResultGraph::valueAt(graph.view(), 700, 400, cursor);
+    QWheelEvent wheel(cursor, QPointF(graph.mapToGlobal(cursor.toPoint())), QPoint(), QPoint(0, 240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&graph, &wheel);
+    QVERIFY(std::fabs(full.x.halvedHalfRange / graph.view().x.halvedHalfRange - 1.5625) < 1e-12);
+    const QPointF still = ResultGraph::pixelOf(graph.view(), 700, 400, under.x(), under.y());
+    QVERIFY(std::hypot(still.x() - cursor.x(), still.y() - cursor.y()) < 1e-6);
+
+    // Dragging carries the picture with the mouse.
+    const QPointF grabbed(300, 200);
+    const QPointF held = ResultGraph::valueAt(graph.view(), 700, 400, grabbed);
+    sendMouse(&graph, QEvent::MouseButtonPress, grabbed, Qt::LeftButton, Qt::LeftButton);
+    for (const QPointF &to : {QPointF(320, 190), QPointF(360, 170)})
+        sendMouse(&graph, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    sendMouse(&graph, QEvent::MouseButtonRelease, QPointF(360, 170), Qt::LeftButton, Qt::NoButton);
+    const QPointF moved = ResultGraph::pixelOf(graph.view(), 700, 400, held.x(), held.y());
+    QVERIFY(std::hypot(moved.x() - 360, moved.y() - 170) < 1e-6);
+    // Moving without a button held moves nothing.
+    const ResultGraph::PlaneView dropped = graph.view();
+    sendMouse(&graph, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(graph.view(), dropped);
+
+    // A double click returns to the full extent, as does the context menu's entry.
+    sendMouse(&graph, QEvent::MouseButtonDblClick, QPointF(100, 100), Qt::LeftButton, Qt::LeftButton);
+    QCOMPARE(graph.view(), full);
+    graph.zoomAt(QPointF(100, 100), 2);
+    QVERIFY(graph.view() != full);
+    graph.resetViewAction()->trigger();
+    QCOMPARE(graph.view(), full);
+
+    // A graph with nobody to place has no view to change.
+    ResultSubWindow empty({patient("A", kNaN, 1)}, 0, 0, 1, 1);
+    empty.resize(700, 400);
+    const ResultGraph::PlaneView none = empty.view();
+    QApplication::sendEvent(&empty, &wheel);
+    QTest::keyClick(&empty, Qt::Key_Plus);
+    QCOMPARE(empty.view(), none);
+}
+
+void TestResultSubWindow::hover()
+{
+    QVector<PatientScores> scores{patient("P1", 1, 4), patient("<b>P2</b> & co", 3, 5),
+                                  patient("P3", 2.5, 4.75)};
+    ResultSubWindow graph(scores, 0, 0, 4.5, 2);
+    graph.resize(700, 400);
+    // P1 at (30, 360), P2 at (670, 40), P3 at (510, 120).
+    QCOMPARE(graph.patientNear(QPointF(30, 360)), 0);
+    QCOMPARE(graph.patientNear(QPointF(673, 43)), 1);
+    QCOMPARE(graph.patientNear(QPointF(507, 116)), 2);
+    QCOMPARE(graph.patientNear(QPointF(520, 120)), -1);
+    QCOMPARE(graph.patientNear(QPointF(350, 200)), -1);
+
+    const QString tip = graph.patientToolTip(1);
+    QVERIFY2(tip.contains(QLatin1String("&lt;b&gt;P2&lt;/b&gt; &amp; co")), qPrintable(tip));
+    QVERIFY(tip.contains(QLatin1String("Convergence: 3")));
+    QVERIFY(tip.contains(QLatin1String("Variability: 5")));
+    QVERIFY(!tip.contains(QLatin1String("<b>")));
+
+    graph.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&graph));
+    QHelpEvent help(QEvent::ToolTip, QPoint(510, 121), graph.mapToGlobal(QPoint(510, 121)));
+    QApplication::sendEvent(&graph, &help);
+    QVERIFY(QToolTip::text().contains(QLatin1String("P3")));
+    // After zooming, the nearest point is found where it is drawn now.
+    graph.zoomAt(QPointF(350, 200), 2);
+    const QPointF p3 = ResultGraph::pixelOf(graph.view(), 700, 400, 2.5, 4.75);
+    QCOMPARE(graph.patientNear(p3), 2);
+    QCOMPARE(graph.patientNear(QPointF(510, 120)), -1);
+    QToolTip::hideText();
+}
+
+void TestResultSubWindow::densePointsOnScreen()
+{
+    ResultSubWindow graph(population(2000, true), 0, 0, 0, 0);
+    graph.resize(700, 400);
+    const QImage image = graph.grab().toImage();
+    const qreal ratio = graph.devicePixelRatioF();
+    // The lone outlier at (670, 40) is a grey dot, not a black one; its surroundings are empty.
+    const QColor dot = image.pixelColor(QPoint(670, 40) * ratio);
+    const QColor ground = image.pixelColor(QPoint(690, 60) * ratio);
+    QVERIFY2(dot.lightness() < ground.lightness() - 40, qPrintable(dot.name()));
+    QVERIFY2(dot.lightness() > 60, qPrintable(dot.name()));
+    // Where many lie, the plane is darker than at one dot.
+    int darkest = 255;
+    for (int y = 150; y < 250; ++y)
+        for (int x = 300; x < 400; ++x)
+            darkest = std::min(darkest, image.pixelColor(QPoint(x, y) * ratio).lightness());
+    QVERIFY2(darkest < dot.lightness(), qPrintable(QString::number(darkest)));
 }
 
 QTEST_MAIN(TestResultSubWindow)

@@ -55,6 +55,12 @@ private slots:
     void failedExportKeepsTheOldFile();
     void missingGraphs();
     void screenUnchangedAfterExport();
+    void resultGraphAsShown();
+    void densePopulation();
+    void manySeriesComplete();
+
+public:
+    TestSvgExport() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
 
 private:
     QScopedPointer<QTemporaryDir> dir;
@@ -216,6 +222,102 @@ void TestSvgExport::screenUnchangedAfterExport()
              qPrintable(error));
     QCOMPARE(values->grab().toImage(), valuesBefore);
     QCOMPARE(result->grab().toImage(), resultBefore);
+}
+
+void TestSvgExport::resultGraphAsShown()
+{
+    const SvgPageGeometry geometry = svgPageGeometry();
+    const double w = geometry.page.width();
+    const double half = geometry.page.height() * 0.5;
+    const QString path = dir->filePath(QStringLiteral("shown.svg"));
+    QString error;
+
+    // The counts under the quadrant labels and the caption go onto the page.
+    QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error),
+             qPrintable(error));
+    const SvgDrawing full = readSvg(readAll(path));
+    QVERIFY(full.hasText(QStringLiteral("1 · 50.0 %"), int(3 * w / 4), int(half / 4 + 22)));
+    QVERIFY(full.hasText(QStringLiteral("1 · 50.0 %"), int(w / 4), int(3 * half / 4 + 22)));
+    QVERIFY(full.hasText(QStringLiteral("0 · 0.0 %"), int(w / 4), int(half / 4 + 22)));
+    QCOMPARE(full.textsNamed(QStringLiteral("Left out for want of a value: 0")).size(), 1);
+    // "A" in the result graph and in the value graph's legend.
+    QCOMPARE(full.textsNamed(QStringLiteral("A")).size(), 2);
+
+    // A zoomed view is exported as it is shown, and so is the choice of IDs.
+    result->resize(760, 430);
+    result->zoomAt(QPointF(200, 300), 2.5);
+    result->setShowIds(false);
+    QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error),
+             qPrintable(error));
+    const SvgDrawing zoomed = readSvg(readAll(path));
+    QVERIFY2(zoomed.wellFormed, qPrintable(zoomed.parseError));
+    QVERIFY(zoomed.nonFiniteCoordinates().isEmpty());
+    QCOMPARE(zoomed.textsNamed(QStringLiteral("A")).size(), 1);
+    QCOMPARE(zoomed.textsNamed(QStringLiteral("B")).size(), 1);
+    const SvgDrawing direct = paintSvg([&](QPainter *painter) { result->drawGraph(painter, w, half); },
+                                       QSize(int(w), int(half)));
+    QStringList onPage;
+    for (const SvgText &t : zoomed.texts)
+        if (t.transform == QStringLiteral("matrix(1,0,0,1,%1,%2)")
+                               .arg((geometry.paper.width() - w) * 0.5)
+                               .arg((geometry.paper.height() - geometry.page.height()) * 0.5))
+            onPage << QStringLiteral("%1@%2,%3").arg(t.text).arg(t.x).arg(t.y);
+    QCOMPARE(onPage.join(QLatin1String("; ")), describeTexts(direct));
+    QVERIFY(describeTexts(direct) != describeTexts(paintSvg(
+                [&](QPainter *painter) {
+                    result->resetView();
+                    result->drawGraph(painter, w, half);
+                },
+                QSize(int(w), int(half)))));
+}
+
+void TestSvgExport::densePopulation()
+{
+    QVector<PatientScores> many;
+    for (int i = 0; i < 2000; ++i)
+        many.append(scores(QStringLiteral("P%1").arg(i), (i % 50) * 0.1, (i / 50) * 0.2));
+    ResultSubWindow dense(many, 0, 0, 4, 2.5);
+    const QString path = dir->filePath(QStringLiteral("dense.svg"));
+    QString error;
+    QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), &dense, values.data(), &error),
+             qPrintable(error));
+    const SvgDrawing drawing = readSvg(readAll(path));
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    // The points as one image of their density, the IDs that fit as text, the counts.
+    const QList<SvgShape> images = drawing.shapesOf(QStringLiteral("image"));
+    QCOMPARE(images.size(), 1);
+    QString href;
+    for (const QXmlStreamAttribute &a : images.first().attributes)
+        if (a.name() == QLatin1String("href"))
+            href = a.value().toString();
+    QVERIFY(href.startsWith(QLatin1String("data:image/png;base64,")));
+    const QImage density = QImage::fromData(QByteArray::fromBase64(href.mid(22).toLatin1()), "PNG");
+    QVERIFY(!density.isNull());
+    QVERIFY(density.width() >= 3 * svgPageGeometry().page.width() - 1);
+    QCOMPARE(drawing.shapesOf(QStringLiteral("circle")).size(), 0);
+    QVERIFY(!drawing.textsNamed(QStringLiteral("P0")).isEmpty());
+    QCOMPARE(drawing.textsNamed(QStringLiteral("500 · 25.0 %")).size(), 4);
+}
+
+void TestSvgExport::manySeriesComplete()
+{
+    // Above the count drawn without antialiasing on the screen, the page still holds every
+    // series and every legend entry.
+    QVector<PatientRecord> records;
+    for (int i = 0; i < 600; ++i)
+        records.append(record(QStringLiteral("R%1").arg(i), {40.0 + i % 30, 50, 60.0 - i % 20}));
+    GraphSubWindow many(QStringLiteral("Graph 2"), records);
+    const QString path = dir->filePath(QStringLiteral("many.svg"));
+    QString error;
+    QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 2"), result.data(), &many, &error),
+             qPrintable(error));
+    const SvgDrawing drawing = readSvg(readAll(path));
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    QCOMPARE(drawing.pathsOfWidth(QStringLiteral("2")).size(), 600);
+    int legend = 0;
+    for (const SvgText &t : drawing.texts)
+        legend += t.text.startsWith(QLatin1Char('R')) ? 1 : 0;
+    QCOMPARE(legend, 600);
 }
 
 QTEST_MAIN(TestSvgExport)

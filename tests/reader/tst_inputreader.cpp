@@ -94,11 +94,11 @@ void TestInputReader::readsPatients_data()
     QTest::newRow("numeric IDs read as the sheet shows them")
         << rows({{17.0, 50.0}, {17.5, 51.0}, {100000.0, 52.0}}) << Patients{{"17", {50}}, {"17.5", {51}}, {"100000", {52}}};
     // Qt 6's own text of a double takes the exponent form as soon as it is shorter (1e+05, 1e-04).
-    QTest::newRow("numeric IDs in exponent form only beyond five zeros or three after the point")
-        << rows({{0.0001, 50.0}, {0.00001, 51.0}, {-100000.0, 52.0}, {1e6, 53.0}, {1234567.0, 54.0},
-                 {1.2e7, 55.0}, {12345e5, 56.0}, {12345e6, 57.0}, {0.1 + 0.2, 58.0}, {-0.0, 59.0}})
-        << Patients{{"0.0001", {50}}, {"1e-05", {51}}, {"-100000", {52}}, {"1e+06", {53}}, {"1234567", {54}},
-                    {"1.2e+07", {55}}, {"1234500000", {56}}, {"1.2345e+10", {57}},
+    QTest::newRow("other numeric IDs in exponent form only beyond five zeros or three after the point")
+        << rows({{0.0001, 50.0}, {0.00001, 51.0}, {-100000.0, 52.0}, {1e6, 53.0}, {123456.5, 54.0},
+                 {1.2e7, 55.0}, {1e16, 56.0}, {12345e6, 57.0}, {0.1 + 0.2, 58.0}, {-0.0, 59.0}})
+        << Patients{{"0.0001", {50}}, {"1e-05", {51}}, {"-100000", {52}}, {"1000000", {53}}, {"123456.5", {54}},
+                    {"12000000", {55}}, {"1e+16", {56}}, {"12345000000", {57}},
                     {"0.30000000000000004", {58}}, {"0", {59}}};
     QTest::newRow("an empty B cell gives an empty series") << rows({{QString("P1")}, {QString("P2"), kEmpty, 50.0}})
                                                            << Patients{{"P1", {}}, {"P2", {}}};
@@ -195,25 +195,21 @@ void TestInputReader::numericIds_data()
     QTest::newRow("largest exact whole number") << 9007199254740991.0 << "9007199254740991";
     QTest::newRow("largest exact negative") << -9007199254740991.0 << "-9007199254740991";
     // Beyond the whole numbers that a double holds exactly, and for fractions, the text is the
-    // number's shortest form, as before (null: that text).
-    const QString shortest;
-    QTest::newRow("2^53") << 9007199254740992.0 << shortest;
-    QTest::newRow("2^60") << 1152921504606846976.0 << shortest;
-    QTest::newRow("1e20") << 1e20 << shortest;
-    QTest::newRow("-1e300") << -1e300 << shortest;
-    QTest::newRow("fraction") << 17.5 << shortest;
-    QTest::newRow("small fraction") << 0.1 << shortest;
-    QTest::newRow("large fraction") << 20000000.5 << shortest;
-    QTest::newRow("tiny number") << 1e-7 << shortest;
+    // number's shortest form, as for any other numeric cell.
+    QTest::newRow("2^53") << 9007199254740992.0 << "9007199254740992";
+    QTest::newRow("2^60") << 1152921504606846976.0 << "1152921504606847000";
+    QTest::newRow("1e20") << 1e20 << "1e+20";
+    QTest::newRow("-1e300") << -1e300 << "-1e+300";
+    QTest::newRow("fraction") << 17.5 << "17.5";
+    QTest::newRow("small fraction") << 0.1 << "0.1";
+    QTest::newRow("large fraction") << 20000000.5 << "20000000.5";
+    QTest::newRow("tiny number") << 1e-7 << "1e-07";
 }
 
 void TestInputReader::numericIds()
 {
     QFETCH(double, cell);
     QFETCH(QString, id);
-    if (id.isNull())
-        id = QVariant(cell).toString();
-    QVERIFY(!id.isEmpty());
 
     const QString path = write(rows({{cell, 50.0}}));
     const xlsx::Document document(path);

@@ -1,7 +1,6 @@
-#include "cohort.h"
+#include "centres.h"
 
 #include <QRandomGenerator>
-#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -78,7 +77,6 @@ class TestScorePatients : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup();
     void sameAsOneAfterTheOther_data();
     void sameAsOneAfterTheOther();
     void sameAsOneAfterTheOtherOnDefaultThreads();
@@ -90,13 +88,8 @@ private slots:
     void emptyCohort();
 
 private:
-    // A cohort as large as the tests' is scored on Qt's global pool: its size is the number of
-    // threads.
-    static void useThreads(unsigned threads) { QThreadPool::globalInstance()->setMaxThreadCount(int(threads)); }
-
     QVector<PatientRecord> m_records;
     QVector<PatientScores> m_expected;
-    const int m_poolThreads = QThreadPool::globalInstance()->maxThreadCount();
 };
 
 void TestScorePatients::initTestCase()
@@ -108,11 +101,6 @@ void TestScorePatients::initTestCase()
         unknown += std::isnan(scores.convergence[0]) + std::isnan(scores.convergence[2])
             + std::isnan(scores.variability[1]) + std::isnan(scores.variability[2]);
     QVERIFY(unknown > 0);
-}
-
-void TestScorePatients::cleanup()
-{
-    QThreadPool::globalInstance()->setMaxThreadCount(m_poolThreads);
 }
 
 void TestScorePatients::sameAsOneAfterTheOther_data()
@@ -128,8 +116,7 @@ void TestScorePatients::sameAsOneAfterTheOther()
 {
     QFETCH(unsigned, threads);
     QVector<PatientScores> scores = sentinel();
-    useThreads(threads);
-    QVERIFY(scorePatients(m_records, kOffset, &scores));
+    QVERIFY(scorePatientsOn(threads, m_records, kOffset, &scores));
     QCOMPARE(scores.size(), m_expected.size());
     for (int i = 0; i < scores.size(); ++i) {
         if (!sameScores(scores.at(i), m_expected.at(i)))
@@ -163,8 +150,7 @@ void TestScorePatients::progressOnCallingThreadFromZeroToHundred()
     QVector<int> percents;
     bool elsewhere = false;
     QVector<PatientScores> scores;
-    useThreads(threads);
-    QVERIFY(scorePatients(m_records, kOffset, &scores, [&](int percent) {
+    QVERIFY(scorePatientsOn(threads, m_records, kOffset, &scores, [&](int percent) {
         elsewhere = elsewhere || std::this_thread::get_id() != caller;
         percents.append(percent);
         return true;
@@ -183,10 +169,9 @@ void TestScorePatients::cancel_data()
 {
     QTest::addColumn<unsigned>("threads");
     QTest::addColumn<int>("cancelAtCall");
-    // The calling thread reports after each of the 49 slices is done, and between them when one
-    // takes long; how many reports come before the last one depends on how the slices fall to the
-    // threads, but there are always the first (0) and the last (100), and a cancel at the last one
-    // counts too.
+    // Alone, the calling thread reports after each of its 49 slices. With helpers, how many
+    // reports come before the last one depends on how the slices fall to the threads; but there
+    // are always the first (0) and the last (100), and a cancel at the last one counts too.
     for (const int call : {1, 2, 5, 40})
         QTest::addRow("1 thread, cancel at call %d", call) << 1u << call;
     for (const int call : {1, 2})
@@ -200,8 +185,7 @@ void TestScorePatients::cancel()
     int calls = 0;
     int callsAfterCancel = 0;
     QVector<PatientScores> scores = sentinel();
-    useThreads(threads);
-    const bool done = scorePatients(m_records, kOffset, &scores, [&](int) {
+    const bool done = scorePatientsOn(threads, m_records, kOffset, &scores, [&](int) {
         ++calls;
         if (calls > cancelAtCall)
             ++callsAfterCancel;
@@ -224,8 +208,7 @@ void TestScorePatients::emptyCohort()
     QFETCH(unsigned, threads);
     QVector<int> percents;
     QVector<PatientScores> scores = sentinel();
-    useThreads(threads);
-    QVERIFY(scorePatients({}, kOffset, &scores, [&](int percent) {
+    QVERIFY(scorePatientsOn(threads, {}, kOffset, &scores, [&](int percent) {
         percents.append(percent);
         return true;
     }));
@@ -233,7 +216,7 @@ void TestScorePatients::emptyCohort()
     QCOMPARE(percents, (QVector<int>{0, 100}));
 
     scores = sentinel();
-    QVERIFY(!scorePatients({}, kOffset, &scores, [](int) { return false; }));
+    QVERIFY(!scorePatientsOn(threads, {}, kOffset, &scores, [](int) { return false; }));
     QCOMPARE(scores.size(), 1);
 }
 

@@ -10,6 +10,7 @@
 #include "inputreader.h"
 #include "marksfile.h"
 #include "patientscore.h"
+#include "patientsfilter.h"
 #include "patientsmodel.h"
 #include "prompts.h"
 #include "resultsubwindow.h"
@@ -42,7 +43,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QSettings>
-#include <QSortFilterProxyModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -413,11 +413,8 @@ void MainWindow::createWidgets()
     filterEdit->setToolTip(tr("Shows only the patients whose ID contains this text, upper and "
                               "lower case alike. Esc shows all patients again."));
     sidePanelLayout->addWidget(filterEdit);
-    patientsFilter = new QSortFilterProxyModel(this);
-    patientsFilter->setFilterKeyColumn(0);
-    patientsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    connect(filterEdit, &QLineEdit::textChanged, patientsFilter,
-            &QSortFilterProxyModel::setFilterFixedString);
+    patientsFilter = new CPatientsFilter(this);
+    connect(filterEdit, &QLineEdit::textChanged, patientsFilter, &CPatientsFilter::setText);
 
     patientsView = new QTableView;
     patientsView->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -30,6 +30,17 @@ QByteArray trimmed(const char *begin, const char *end)
     return QByteArray(begin, static_cast<int>(end - begin));
 }
 
+// The ID that a field's bytes spell. QString::fromUtf8 drops a byte order mark at the start, so
+// an ID that begins with U+FEFF would lose it and then name no patient; the marks are kept here.
+QString idFromUtf8(const QByteArray &bytes)
+{
+    static const QByteArray kBom("\xEF\xBB\xBF");
+    int marks = 0;
+    while (bytes.mid(marks * 3, 3) == kBom)
+        ++marks;
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.mid(marks * 3));
+}
+
 constexpr int kMaxShown = 40;
 
 // A field as the user can recognise it in a message: quoted, control bytes shown as '?', and cut
@@ -306,11 +317,11 @@ private:
             if (rest.begin == rest.end) {
                 return fail(start, MarksFile::tr("the quoted ID %1 is not followed by a comma and "
                                                  "a quadrant")
-                                       .arg(shownId(QString::fromUtf8(*id))));
+                                       .arg(shownId(idFromUtf8(*id))));
             }
             return fail(start, MarksFile::tr("the quoted ID %1 is followed by %2 where a comma "
                                              "should be")
-                                   .arg(shownId(QString::fromUtf8(*id)),
+                                   .arg(shownId(idFromUtf8(*id)),
                                         shown(QByteArray(rest.begin, int(rest.end - rest.begin)))));
         }
         *cursor = p + 1;
@@ -341,7 +352,7 @@ private:
                 return fail(start, expectedIdLine(from, rest.end));
             }
 
-            const QString id = QString::fromUtf8(idBytes);
+            const QString id = idFromUtf8(idBytes);
             if (id.isEmpty())
                 return fail(start, MarksFile::tr("the ID is empty, and an empty ID names no patient"));
             // Bytes that are not UTF-8 decode as the replacement character, which the file

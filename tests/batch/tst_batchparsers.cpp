@@ -287,6 +287,11 @@ private slots:
         QTest::newRow("UTF-8 IDs") << QStringList{QString::fromUtf8("\xC5\x98" "ada"), QString::fromUtf8("\xF0\x9F\x98\x80")}
                                    << QVector<qint32>{1, 2}
                                    << QByteArray("id,quadrant\n\xC5\x98" "ada,1\n\xF0\x9F\x98\x80,2\n");
+        // Found by the fuzz target: a leading U+FEFF was lost in the reading, so the ID named no one.
+        QTest::newRow("IDs that begin with byte order marks")
+            << QStringList{QString(QChar(0xFEFF)) + "P1", QString(2, QChar(0xFEFF)) + "\"P2\"", "P3"}
+            << QVector<qint32>{1, 2, 3}
+            << QByteArray("id,quadrant\n\xEF\xBB\xBFP1,1\n\"\xEF\xBB\xBF\xEF\xBB\xBF\"\"P2\"\"\",2\nP3,3\n");
         QTest::newRow("a marked patient's ID held twice gives rows")
             << QStringList{"A", "A", "B"} << QVector<qint32>{1, -1, 2} << QByteArray("row,quadrant\n2,1\n4,2\n");
         QTest::newRow("twins without marks keep the id form")

@@ -11,6 +11,7 @@
 #include "inputreader.h"
 #include "methodchoice.h"
 #include "patientscore.h"
+#include "patientsfilter.h"
 #include "patientsmodel.h"
 #include "prompts.h"
 #include "resultsubwindow.h"
@@ -39,7 +40,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
-#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -271,11 +271,8 @@ void MainWindow::createWidgets()
     filterEdit->setToolTip(tr("Shows only the patients whose ID contains this text, upper and "
                               "lower case alike. Esc shows all patients again."));
     sidePanelLayout->addWidget(filterEdit);
-    patientsFilter = new QSortFilterProxyModel(this);
-    patientsFilter->setFilterKeyColumn(0);
-    patientsFilter->setFilterCaseSensitivity(Qt::CaseInsensitive);
-    connect(filterEdit, &QLineEdit::textChanged, patientsFilter,
-            &QSortFilterProxyModel::setFilterFixedString);
+    patientsFilter = new CPatientsFilter(this);
+    connect(filterEdit, &QLineEdit::textChanged, patientsFilter, &CPatientsFilter::setText);
 
     patientsView = new QTableView;
     patientsView->setSelectionBehavior(QAbstractItemView::SelectRows);

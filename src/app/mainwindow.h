@@ -7,13 +7,13 @@
 #include <QStringList>
 
 class CPatientScore;
+class CPatientsFilter;
 class CPatientsModel;
 class Prompts;
 class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
-class QSortFilterProxyModel;
 class QMdiArea;
 class QMenu;
 class QPushButton;
@@ -102,7 +102,7 @@ public:
     // "Filter IDs" above the patients table. The table shows patientsModel through
     // patientsFilter, so a row of patientsView is a patient only after patientRow().
     QLineEdit *filterEdit = nullptr;
-    QSortFilterProxyModel *patientsFilter = nullptr;
+    CPatientsFilter *patientsFilter = nullptr;
     // The record behind a row of patientsView, -1 for none.
     int patientRow(const QModelIndex &viewIndex) const;
     // The workbook open and the sheet its patients came from, as the title shows them.

@@ -10,9 +10,12 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include <locale.h>
 
 namespace xlsx {
 
@@ -26,6 +29,30 @@ QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// libxlsxwriter writes numbers with printf, which follows LC_NUMERIC: under a locale with a
+// decimal comma (Czech, say) a value would reach the sheet as 52,4, which no spreadsheet program
+// reads as a number. Calls into it that may write cells run with the C locale on this thread.
+class CNumbers
+{
+public:
+    CNumbers()
+    {
+        static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        if (c)
+            m_previous = uselocale(c);
+    }
+    ~CNumbers()
+    {
+        if (m_previous)
+            uselocale(m_previous);
+    }
+    CNumbers(const CNumbers &) = delete;
+    CNumbers &operator=(const CNumbers &) = delete;
+
+private:
+    locale_t m_previous = locale_t(nullptr);
+};
 
 QString libraryError(lxw_error error)
 {
@@ -142,6 +169,7 @@ struct OutputDocument::Private
             return false;
         if (!std::isfinite(value))
             return true;
+        const CNumbers numbers;
         return checkWrite(
             worksheet_write_number(current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, nullptr), row,
             column);
@@ -300,6 +328,7 @@ bool OutputDocument::addSheet(const QString &name)
 {
     if (d->failed || d->finished)
         return false;
+    const CNumbers numbers;
     const QByteArray utf8 = name.toUtf8();
     const lxw_error valid = workbook_validate_sheet_name(d->workbook, utf8.constData());
     if (valid != LXW_NO_ERROR)
@@ -325,6 +354,7 @@ bool OutputDocument::write(int row, int column, const QString &text)
         return true;
     // libxlsxwriter writes what XML cannot carry (U+FFFF, say) as it stands: escape it first.
     const QByteArray utf8 = cellTextUtf8(text);
+    const CNumbers numbers;
     return d->checkWrite(worksheet_write_string(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                                 utf8.constData(), nullptr),
                          row, column);
@@ -389,6 +419,7 @@ bool OutputDocument::save()
     if (d->finished)
         return d->fail(QCoreApplication::translate("Workbook", "the workbook was already saved."));
     d->finished = true;
+    const CNumbers numbers;
     if (!d->placeCharts())
         return false;
 

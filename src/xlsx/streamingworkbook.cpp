@@ -102,7 +102,6 @@ struct RowCellsAccess
     }
 
     static RowCells make() { return RowCells(); }
-    static const RowCells &view(const RowCells &cells) { return cells; }
     static int firstRow(const RowCells &c) { return c.m_firstRow; }
     static int lastRow(const RowCells &c) { return c.m_lastRow; }
     static int firstColumn(const RowCells &c) { return c.m_firstColumn; }

@@ -114,6 +114,8 @@ private slots:
     void mouse();
     void hover();
     void densePointsOnScreen();
+    void zoomOnDegenerateData_data();
+    void zoomOnDegenerateData();
 
 public:
     TestResultSubWindow()
@@ -666,6 +668,42 @@ void TestResultSubWindow::densePointsOnScreen()
         for (int x = 300; x < 400; ++x)
             darkest = std::min(darkest, image.pixelColor(QPoint(x, y) * ratio).lightness());
     QVERIFY2(darkest < dot.lightness(), qPrintable(QString::number(darkest)));
+}
+
+void TestResultSubWindow::zoomOnDegenerateData_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::newRow("single patient on its own centre") << Setup{{patient("A", 3, 4)}, 0, 0, 4, 3};
+    QTest::newRow("extremes at both ends of the doubles")
+        << Setup{{patient("A", -kMax, -kMax), patient("B", kMax, kMax)}, 0, 0, 0, 0};
+    QTest::newRow("range wider than the largest double")
+        << Setup{{patient("A", -kMax, -kMax), patient("B", kMax, kMax)}, 0, 0, kMax, -kMax};
+    QTest::newRow("tiny values") << Setup{{patient("A", 1e-300, 2e-300), patient("B", 3e-300, 1e-300)},
+                                          0, 0, 1.5e-300, 2e-300};
+}
+
+void TestResultSubWindow::zoomOnDegenerateData()
+{
+    QFETCH(Setup, setup);
+    ResultSubWindow graph(setup.scores, setup.yMethod, setup.xMethod, setup.yCenter, setup.xCenter);
+    graph.resize(700, 400);
+    // Zoomed deep at a corner and dragged far past the data, the drawing stays finite.
+    for (int i = 0; i < 80; ++i)
+        graph.zoomAt(QPointF(690, 5), 1.25);
+    graph.panBy(QPointF(1e6, -1e6));
+    graph.panBy(QPointF(-3e7, 2e7));
+    for (const ResultGraph::AxisView &axis : {graph.view().x, graph.view().y})
+        QVERIFY(std::isfinite(axis.centre) && axis.halvedHalfRange > 0 && std::isfinite(axis.halvedHalfRange));
+    const SvgDrawing drawing = draw(graph, 700, 400);
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    QVERIFY2(drawing.nonFiniteCoordinates().isEmpty(),
+             qPrintable(drawing.nonFiniteCoordinates().join(QLatin1String("; "))));
+    for (const SvgText &text : drawing.texts)
+        QVERIFY2(!text.text.contains(QLatin1String("nan")) && !text.text.contains(QLatin1String("inf")),
+                 qPrintable(text.text));
+    QVERIFY(!graph.grab().isNull());
+    graph.resetView();
+    QCOMPARE(graph.view(), graph.fullView());
 }
 
 QTEST_MAIN(TestResultSubWindow)

@@ -3,8 +3,15 @@
 #include "sheetreader.h"
 #include "writerfixtures.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
 
 #include <zip.h>
 
@@ -229,6 +236,45 @@ private slots:
         QVERIFY(!second.read(1, 4).isValid());
         SheetReader graph(file, QStringLiteral("Graph"));
         QVERIFY2(graph.isLoaded(), qPrintable(graph.errorString()));
+    }
+
+    // Under a locale with a decimal comma the numbers must still be written with a point.
+    void numbersIgnoreTheLocale()
+    {
+        QTemporaryDir locales;
+        QVERIFY(locales.isValid());
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty()
+            || QProcess::execute(localedef, {QStringLiteral("-i"), QStringLiteral("cs_CZ"), QStringLiteral("-f"),
+                                             QStringLiteral("UTF-8"), locales.filePath(QStringLiteral("cs_CZ.UTF-8"))})
+                   != 0)
+            QSKIP("no Czech locale can be made here (localedef and its sources)");
+        const QByteArray oldPath = qgetenv("LOCPATH");
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+        const bool czech = std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8") != nullptr;
+        char probe[16];
+        std::snprintf(probe, sizeof probe, "%.1f", 52.5);
+        const QString file = m_dir.filePath(QStringLiteral("czech.xlsx"));
+        QString error;
+        const bool written = czech && writeResultsWorkbook(file, resultsRecords(), resultsScores(), &error);
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        if (oldPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldPath);
+        if (!czech || qstrcmp(probe, "52,5") != 0)
+            QSKIP("the Czech locale made here does not write a decimal comma");
+        QVERIFY2(written, qPrintable(error));
+        const QByteArray data = zipEntry(file, "xl/worksheets/sheet1.xml");
+        QVERIFY(data.contains("<v>51.25</v>"));
+        QVERIFY(!QRegularExpression(QStringLiteral("<v>[^<]*,")).match(QString::fromUtf8(data)).hasMatch());
+        const QByteArray method = zipEntry(file, "xl/worksheets/sheet2.xml");
+        QVERIFY(method.contains("<v>-0.52</v>"));
+        SheetReader reader(file, QStringLiteral("Data"));
+        QVERIFY2(reader.isLoaded(), qPrintable(reader.errorString()));
+        QString why;
+        QVERIFY2(sameCell(reader.read(3, 4), number(51.25), &why), qPrintable(why));
     }
 
     void mismatchedListsAreRefused()

@@ -38,6 +38,7 @@ constexpr bool kSanitized = false;
 #endif
 
 constexpr double kNoiseMb = 10;
+constexpr int kWarmUpRounds = 5;
 // A window kept alive would keep its copies, paths and cached pictures, a few MB a round.
 constexpr int kGraphPatients = 1000;
 constexpr int kGraphRounds = 30;
@@ -121,13 +122,15 @@ private slots:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(window.mdiArea->subWindowList().isEmpty());
             QVERIFY(window.records.isEmpty() && window.scores.isEmpty());
-            if (round == 1)
+            // The first rounds still grow for good: the save's worker threads get their malloc
+            // arenas and the fonts and caches fill; growth is judged from then on.
+            if (round == kWarmUpRounds)
                 afterFirst = residentMb();
         }
         Prompts::install(nullptr);
         const double afterLast = residentMb();
         QVERIFY(QFileInfo(results).size() > 0 && QFileInfo(analysis).size() > 0);
-        qInfo("resident memory: %.1f MB after the first round, %.1f MB after the 100th", afterFirst, afterLast);
+        qInfo("resident memory: %.1f MB after round %d, %.1f MB after the 100th", afterFirst, kWarmUpRounds, afterLast);
         if (kSanitized)
             QSKIP("AddressSanitizer's quarantine keeps freed memory resident; memory is not compared");
         QVERIFY2(afterLast - afterFirst < kNoiseMb, qPrintable(QStringLiteral("grew by %1 MB").arg(afterLast - afterFirst)));

@@ -7,8 +7,9 @@
 #include "contextmenukeys.h"
 #include "filterfield.h"
 #include "graphsubwindow.h"
+#include "graphwindowsize.h"
 #include "inputreader.h"
-#include "marksfile.h"
+#include "methodchoice.h"
 #include "patientscore.h"
 #include "patientsfilter.h"
 #include "patientsmodel.h"
@@ -18,17 +19,16 @@
 #include "settingsdialog.h"
 #include "svgexport.h"
 #include "variability.h"
+#include "workbookfiles.h"
 #include "workprogress.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,61 +39,18 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QMimeData>
-#include <QScreen>
 #include <QSet>
-#include <QSettings>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTextBrowser>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <utility>
 
 namespace {
 
 // Share of an open that goes to reading the file; scoring takes the rest.
 constexpr int kReadingShare = 80;
-
-// The store keeps the method numbers within 0 to 2; anything else is taken as the last method,
-// as the labels name it.
-std::size_t methodIndex(quint64 method)
-{
-    return method < 2 ? static_cast<std::size_t>(method) : 2;
-}
-
-QString convergenceMethodName(quint64 method)
-{
-    switch (method) {
-    case 0:
-        return MainWindow::tr("Median difference");
-    case 1:
-        return MainWindow::tr("Linear least squares");
-    default:
-        return MainWindow::tr("C*e^(k*x)");
-    }
-}
-
-QString variabilityMethodName(quint64 method)
-{
-    switch (method) {
-    case 0:
-        return MainWindow::tr("Standard deviation");
-    case 1:
-        return MainWindow::tr("Difference standard deviation offset");
-    default:
-        return MainWindow::tr("Interquartile range");
-    }
-}
-
-QString centerMethodName(quint64 useMedian)
-{
-    return useMedian == 1 ? MainWindow::tr("Median") : MainWindow::tr("Average");
-}
 
 // The view does not delete the selection model that it replaces; the model's own goes with the
 // model, the empty model's would stay for good.
@@ -104,105 +61,6 @@ void attachModel(QTableView *view, QAbstractItemModel *model)
     if (previous)
         previous->deleteLater();
 }
-
-// What a new result graph is drawn against: the method numbers that the settings choose and the
-// centre in force for those methods.
-struct GraphCentres
-{
-    double convergenceMethod;
-    double variabilityMethod;
-    double convergenceCentre;
-    double variabilityCentre;
-};
-
-// A failure message that names the file once: some writers already give a whole sentence with
-// the file in it, others only the reason.
-QString failureMessage(const QString &sentence, const QString &fileName, const QString &error)
-{
-    const QString shownName = QDir::toNativeSeparators(fileName);
-    if (error.contains(shownName))
-        return error;
-    return sentence.arg(shownName, error);
-}
-
-GraphCentres graphCentres(const PatientScores &medianCenter, const PatientScores &averageCenter)
-{
-    const CConfig *config = CConfig::instance();
-    const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
-    const std::size_t convergence = methodIndex(config->convergenceMethod());
-    const std::size_t variability = methodIndex(config->varianceMethod());
-    return {double(convergence), double(variability), centre.convergence[convergence],
-            centre.variability[variability]};
-}
-
-// Values that all lie between 3 and 20 look like HbA1c in percent (NGSP/DCCT): in mmol/mol
-// (IFCC) that range would mean almost no haemoglobin glycated at all.
-bool looksLikePercent(const QVector<PatientRecord> &records)
-{
-    bool anyValue = false;
-    for (const PatientRecord &record : records) {
-        for (const double value : record.values) {
-            if (!(value >= 3 && value <= 20))
-                return false;
-            anyValue = true;
-        }
-    }
-    return anyValue;
-}
-
-// The one local .xlsx file that a drag carries; empty for anything else.
-QString droppedWorkbook(const QMimeData *mimeData)
-{
-    if (!mimeData || !mimeData->hasUrls())
-        return QString();
-    const QList<QUrl> urls = mimeData->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return QString();
-    const QString fileName = urls.first().toLocalFile();
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
-        return QString();
-    return fileName;
-}
-
-QStringList nativeNames(const QStringList &fileNames)
-{
-    QStringList names;
-    for (const QString &fileName : fileNames)
-        names.append(QDir::toNativeSeparators(fileName));
-    return names;
-}
-
-// The least a new graph window ("Show graph") takes, frame and title bar included.
-constexpr QSize kGraphWindowMinimum(715, 415);
-
-// The size a new graph window opens at: a window of the same build as "Show graph" makes.
-QSize graphWindowSize()
-{
-    // Only inside an MDI area does a sub-window have a title bar and a frame.
-    QMdiArea area;
-    auto *probe = new QMdiSubWindow;
-    area.addSubWindow(probe);
-    probe->setMinimumSize(kGraphWindowMinimum);
-    auto *tabs = new QTabWidget;
-    tabs->addTab(new GraphSubWindow(QString(), {}), MainWindow::tr("HbA1c value graph"));
-    tabs->addTab(new ResultSubWindow({}, 0, 0, 0, 0), MainWindow::tr("Patient result graph"));
-    probe->setWidget(tabs);
-    area.ensurePolished();
-    return probe->sizeHint().expandedTo(probe->minimumSizeHint()).expandedTo(kGraphWindowMinimum);
-}
-
-// Where the window's size, place and state are kept between runs: the user's own settings of
-// the program, apart from config.ini. Only a program that has named itself keeps them, so that
-// a window made by a test writes nothing there.
-std::unique_ptr<QSettings> windowSettings()
-{
-    if (QCoreApplication::organizationName().isEmpty())
-        return nullptr;
-    return std::make_unique<QSettings>();
-}
-
-const char kGeometryKey[] = "MainWindow/geometry";
-const char kStateKey[] = "MainWindow/state";
 
 // "[*]" in a window title stands for the modified mark; a file name keeps its own.
 QString titlePart(const QString &text)
@@ -841,100 +699,6 @@ void MainWindow::closeFile()
     mdiArea->closeAllSubWindows();
 }
 
-void MainWindow::customMenuRequested(QPoint pos)
-{
-    const int row = patientRow(patientsView->indexAt(pos));
-    if (row < 0)
-        return;
-    contextRow = row;
-
-    auto *menu = new QMenu(this);
-    // A new menu is built for every request; each goes once it has closed.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->addAction(tr("Select ideal kvadrant"));
-    menu->addSeparator();
-    const auto addMark = [this, menu](const QString &text, void (MainWindow::*slot)()) {
-        QAction *action = menu->addAction(text);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, slot);
-        return action;
-    };
-    QAction *marks[] = {
-        addMark(tr("Kvadrant 1 (W/W)"), &MainWindow::setKvad1),
-        addMark(tr("Kvadrant 2 (B/W)"), &MainWindow::setKvad2),
-        addMark(tr("Kvadrant 3 (B/B)"), &MainWindow::setKvad3),
-        addMark(tr("Kvadrant 4 (W/B)"), &MainWindow::setKvad4),
-    };
-    menu->addSeparator();
-    QAction *noIdeal = addMark(tr("No ideal"), &MainWindow::setNoIdeal);
-
-    const qint32 mark = records.at(contextRow).idealKvadrant;
-    if (mark >= 1 && mark <= 4)
-        marks[mark - 1]->setChecked(true);
-    else if (mark == -1)
-        noIdeal->setChecked(true);
-
-    menu->popup(patientsView->viewport()->mapToGlobal(pos));
-}
-
-void MainWindow::showContextMenuForCurrentRow()
-{
-    const QModelIndex current = patientsView->currentIndex();
-    if (!current.isValid())
-        return;
-    patientsView->scrollTo(current);
-    customMenuRequested(patientsView->visualRect(current).center());
-}
-
-void MainWindow::markContextRow(qint32 kvadrant)
-{
-    if (contextRow >= 0 && contextRow < records.size())
-        records[contextRow].idealKvadrant = kvadrant;
-}
-
-void MainWindow::setKvad1() { markContextRow(1); }
-void MainWindow::setKvad2() { markContextRow(2); }
-void MainWindow::setKvad3() { markContextRow(3); }
-void MainWindow::setKvad4() { markContextRow(4); }
-void MainWindow::setNoIdeal() { markContextRow(-1); }
-
-QVector<qint32> MainWindow::currentMarks() const
-{
-    QVector<qint32> marks;
-    marks.reserve(records.size());
-    for (const PatientRecord &record : records)
-        marks.append(record.idealKvadrant);
-    return marks;
-}
-
-int MainWindow::changedMarks() const
-{
-    int changed = 0;
-    for (int i = 0; i < records.size(); ++i) {
-        const qint32 saved = i < savedMarks.size() ? savedMarks[i] : -1;
-        if (records[i].idealKvadrant != saved)
-            ++changed;
-    }
-    return changed;
-}
-
-bool MainWindow::keepMarks()
-{
-    const int changed = changedMarks();
-    if (changed == 0)
-        return true;
-    const int answer = prompts->question(
-        this, tr("Unsaved marks"),
-        tr("The ideal quadrant marks changed since they were last exported or written into a "
-           "data analysis workbook (patients whose mark changed: %1). Export them before they "
-           "are lost?")
-            .arg(changed),
-        {tr("Export marks"), tr("Discard"), tr("Cancel")});
-    if (answer == 0)
-        return exportMarksFile();
-    return answer == 1;
-}
-
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!keepMarks()) {
@@ -944,201 +708,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Whatever the user chose is settled: the window goes, and must not ask again on the way.
     savedMarks = currentMarks();
     QMainWindow::closeEvent(event);
-}
-
-void MainWindow::importMarks()
-{
-    if (records.isEmpty()) {
-        prompts->information(this, tr("No data"),
-                             tr("Open a workbook first: the marks belong to its patients."));
-        return;
-    }
-    const QString fileName = prompts->openFileName(this, tr("Import marks"), lastFolder,
-                                                   tr("Marks (*.csv);;All files (*)"));
-    if (fileName.isEmpty())
-        return;
-    rememberFolder(fileName);
-
-    QByteArray text;
-    QString error;
-    if (!readMarksFile(fileName, &text, &error)) {
-        prompts->information(this, tr("Import marks"),
-                             tr("No mark was changed: %1").arg(error));
-        return;
-    }
-    QVector<IdealMark> marks;
-    IdealFileError fault;
-    QVector<PatientRecord> marked = records;
-    if (!parseIdealMarks(text, &marks, &fault) || !applyIdealMarks(marks, &marked, &fault)) {
-        prompts->information(this, tr("Import marks"),
-                             tr("%1, line %2: %3\n\nNo mark was changed.")
-                                 .arg(QDir::toNativeSeparators(fileName))
-                                 .arg(fault.line)
-                                 .arg(fault.reason));
-        return;
-    }
-    for (int i = 0; i < records.size(); ++i)
-        records[i].idealKvadrant = marked[i].idealKvadrant;
-
-    // When the file holds every mark there is, it keeps them as well as an export would.
-    QVector<PatientRecord> fileAlone = records;
-    for (PatientRecord &record : fileAlone)
-        record.idealKvadrant = -1;
-    if (applyIdealMarks(marks, &fileAlone, nullptr)) {
-        bool same = true;
-        for (int i = 0; same && i < records.size(); ++i)
-            same = fileAlone[i].idealKvadrant == records[i].idealKvadrant;
-        if (same)
-            savedMarks = currentMarks();
-    }
-    prompts->information(this, tr("Import marks"),
-                         tr("Marks imported from %1: %2.")
-                             .arg(QDir::toNativeSeparators(fileName))
-                             .arg(marks.size()));
-}
-
-void MainWindow::exportMarks()
-{
-    exportMarksFile();
-}
-
-bool MainWindow::exportMarksFile()
-{
-    if (records.isEmpty()) {
-        prompts->information(this, tr("No data"), tr("No data to save"));
-        return false;
-    }
-    // The marks belong to the workbook; a name after it tells the files of several cohorts apart.
-    const QString proposal =
-        workbookFile.isEmpty()
-            ? lastFolder
-            : QDir(lastFolder).filePath(
-                tr("%1 marks.csv").arg(QFileInfo(workbookFile).completeBaseName()));
-    const QString fileName =
-        prompts->saveFileName(this, tr("Export marks"), proposal, tr("Marks (*.csv)"));
-    if (fileName.isEmpty())
-        return false;
-    rememberFolder(fileName);
-
-    QString error;
-    if (!writeMarksFile(fileName, records, &error)) {
-        prompts->information(
-            this, tr("Export marks"),
-            failureMessage(tr("The marks could not be exported to %1: %2"), fileName, error));
-        return false;
-    }
-    savedMarks = currentMarks();
-    return true;
-}
-
-void MainWindow::showMethods()
-{
-    if (!methodsDialog) {
-        QString fileName;
-        for (const QString &candidate : methodsFiles) {
-            if (QFileInfo(candidate).isFile()) {
-                fileName = candidate;
-                break;
-            }
-        }
-        if (fileName.isEmpty()) {
-            prompts->information(this, tr("Methods"),
-                                 tr("The description of the methods was not found: %1")
-                                     .arg(nativeNames(methodsFiles).join(QStringLiteral(", "))));
-            return;
-        }
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly)) {
-            prompts->information(this, tr("Methods"),
-                                 tr("The description of the methods could not be read from %1: %2")
-                                     .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-            return;
-        }
-
-        auto *dialog = new QDialog(this);
-        dialog->setWindowTitle(tr("Methods"));
-        auto *layout = new QVBoxLayout(dialog);
-        auto *browser = new QTextBrowser;
-        browser->setOpenExternalLinks(true);
-        browser->setSearchPaths({QFileInfo(fileName).absolutePath()});
-        browser->setMarkdown(QString::fromUtf8(file.readAll()));
-        layout->addWidget(browser);
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
-        connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-        layout->addWidget(buttons);
-        const QSize available = screen() ? screen()->availableSize() : QSize(1024, 768);
-        dialog->resize(qMin(900, available.width() * 9 / 10),
-                       qMin(800, available.height() * 9 / 10));
-        methodsDialog = dialog;
-    }
-    methodsDialog->show();
-    methodsDialog->raise();
-    methodsDialog->activateWindow();
-}
-
-void MainWindow::showAbout()
-{
-    QString methods = tr("%1 > %2 describes how every measure, centre and quadrant is computed.")
-                          .arg(helpMenu->title(), methodsAction->text())
-                          .toHtmlEscaped();
-    for (const QString &candidate : methodsFiles) {
-        if (QFileInfo(candidate).isFile()) {
-            methods += QLatin1Char(' ')
-                + tr("The same text is in %1.")
-                      .arg(QDir::toNativeSeparators(QFileInfo(candidate).absoluteFilePath()))
-                      .toHtmlEscaped();
-            break;
-        }
-    }
-    const QString configFile =
-        QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("config.ini")));
-    const QString paragraph = QStringLiteral("<p>%1</p>");
-    const QString text =
-        paragraph.arg(QStringLiteral("<b>%1</b> %2").arg(
-            tr("Glycated Hemoglobin").toHtmlEscaped(),
-            tr("version %1").arg(QStringLiteral(HBA1C_VERSION)).toHtmlEscaped()))
-        + paragraph.arg(tr("Scores every patient's series of HbA1c values (mmol/mol) on three "
-                           "convergence and three variability measures, compares each patient "
-                           "with the population's median or average and places the patient in "
-                           "one of four quadrants.")
-                            .toHtmlEscaped())
-        + paragraph.arg(tr("The settings are kept in config.ini in the working directory: %1")
-                            .arg(configFile)
-                            .toHtmlEscaped())
-        + paragraph.arg(methods);
-    prompts->about(this, tr("About Glycated Hemoglobin"), text);
-}
-
-void MainWindow::placeAtStart()
-{
-    // The graph area must hold a new graph window whole: the window grows from its least size by
-    // what the graph area lacks of that. Never smaller than the window Qt would make, never larger
-    // than the screen.
-    ensurePolished();
-    const QSize graphArea = graphWindowSize() + QSize(2, 2) * mdiArea->frameWidth();
-    QSize size = minimumSizeHint() + (graphArea - mdiArea->minimumSizeHint()).expandedTo(QSize(0, 0));
-    if (const QScreen *screen = this->screen()) {
-        const QSize available = screen->availableGeometry().size();
-        size = size.expandedTo(sizeHint().boundedTo(available * 2 / 3));
-        // The window system adds a frame and a title bar to the window.
-        const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
-        const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
-        size = size.boundedTo(available - QSize(2 * frame, 2 * frame + titleBar));
-    }
-    resize(size);
-
-    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
-        restoreGeometry(settings->value(QLatin1String(kGeometryKey)).toByteArray());
-        restoreState(settings->value(QLatin1String(kStateKey)).toByteArray());
-    }
-}
-
-void MainWindow::rememberPlace() const
-{
-    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
-        settings->setValue(QLatin1String(kGeometryKey), saveGeometry());
-        settings->setValue(QLatin1String(kStateKey), saveState());
-    }
 }
 
 void MainWindow::updateWindowTitle()

@@ -2,6 +2,10 @@ include(GNUInstallDirs)
 
 add_library(hba1c_app STATIC
   app/mainwindow.cpp app/mainwindow.h
+  app/mainwindow_help.cpp app/mainwindow_marks.cpp app/mainwindow_place.cpp
+  app/graphwindowsize.cpp app/graphwindowsize.h
+  app/methodchoice.cpp app/methodchoice.h
+  app/workbookfiles.cpp app/workbookfiles.h
   app/prompts.cpp app/prompts.h
   app/translationfile.cpp app/translationfile.h
   app/workprogress.cpp app/workprogress.h

@@ -1,0 +1,50 @@
+// What the main window checks and says about the files it opens and writes.
+#include "workbookfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QList>
+#include <QMimeData>
+#include <QUrl>
+
+QString droppedWorkbook(const QMimeData *mimeData)
+{
+    if (!mimeData || !mimeData->hasUrls())
+        return QString();
+    const QList<QUrl> urls = mimeData->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    const QString fileName = urls.first().toLocalFile();
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+        return QString();
+    return fileName;
+}
+
+QStringList nativeNames(const QStringList &fileNames)
+{
+    QStringList names;
+    for (const QString &fileName : fileNames)
+        names.append(QDir::toNativeSeparators(fileName));
+    return names;
+}
+
+QString failureMessage(const QString &sentence, const QString &fileName, const QString &error)
+{
+    const QString shownName = QDir::toNativeSeparators(fileName);
+    if (error.contains(shownName))
+        return error;
+    return sentence.arg(shownName, error);
+}
+
+bool looksLikePercent(const QVector<PatientRecord> &records)
+{
+    bool anyValue = false;
+    for (const PatientRecord &record : records) {
+        for (const double value : record.values) {
+            if (!(value >= 3 && value <= 20))
+                return false;
+            anyValue = true;
+        }
+    }
+    return anyValue;
+}

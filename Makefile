@@ -13,6 +13,8 @@ BUILD_DIR ?= build
 SANITIZE_DIR ?= build-sanitize
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Extra ctest arguments, e.g. CTEST_FLAGS='-LE slow' to leave out the slow tests.
+CTEST_FLAGS ?=
 QT_FLAGS := -DHBA1C_QT=$(QT)
 
 .PHONY: all deps build run test test-sanitize install package clean
@@ -34,7 +36,7 @@ run: build
 	./$(BUILD_DIR)/bin/hba1c
 
 test: build
-	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 test-sanitize: deps
 	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DHBA1C_SANITIZE=ON $(QT_FLAGS) $(CMAKE_FLAGS)
@@ -43,7 +45,7 @@ test-sanitize: deps
 	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS)
+	  ctest --output-on-failure -j $(JOBS) $(CTEST_FLAGS)
 
 # Installs into PREFIX (default /usr/local): programs, translation, desktop entry, icon, docs.
 install: build

@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "idealfile.h"
 #include "outputfiles.h"
+#include "quoted.h"
 #include "scorescsv.h"
 
 #include "analysisworkbook.h"
@@ -44,8 +45,6 @@ int usageError(const QString &reason)
     std::fwrite(hint.constData(), 1, static_cast<std::size_t>(hint.size()), stderr);
     return ExitBadUsage;
 }
-
-QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 // Applies the command line's settings in memory through the store, so that every consumer,
 // the workbook writers included, sees them. saveValues takes all five at once: the others keep

@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "quoted.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -109,8 +111,6 @@ bool takesNextAsValue(const QString &argument)
     const OptionSpec *spec = findOption(argument);
     return spec && spec->kind != ValueKind::None;
 }
-
-QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 // The settings store takes the offset as a signed 32-bit number, so that is the range accepted.
 bool parseCount(const QString &value, qint32 *count)

@@ -1,13 +1,11 @@
 #include "idealfile.h"
 
+#include "quoted.h"
+
 #include <QFile>
 #include <QFileInfo>
 
-namespace {
-
-QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
-
-} // namespace
+using batch::quoted;
 
 bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error)
 {

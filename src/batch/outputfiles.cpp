@@ -1,5 +1,7 @@
 #include "outputfiles.h"
 
+#include "quoted.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,8 +13,6 @@
 namespace batch {
 
 namespace {
-
-QString quoted(const QString &text) { return QLatin1Char('\'') + text + QLatin1Char('\''); }
 
 // A device or a pipe (/dev/null, a FIFO) must be written into, never replaced: a temporary file
 // renamed over it would put a plain file where the device was, and as root that succeeds.

@@ -6,6 +6,7 @@ add_library(hba1c_batch STATIC
   batch/commandline.cpp batch/commandline.h
   batch/idealfile.cpp batch/idealfile.h
   batch/outputfiles.cpp batch/outputfiles.h
+  batch/quoted.h
   batch/scorescsv.cpp batch/scorescsv.h)
 target_include_directories(hba1c_batch PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_batch PUBLIC hba1c_core)

@@ -1,8 +1,12 @@
 #include "celltext.h"
 
+#include "xmlsyntax.h"
+
 namespace xlsx {
 
 namespace {
+
+using detail::xmlsyntax::appendUtf8;
 
 bool isHexDigit(char16_t c)
 {
@@ -27,25 +31,6 @@ void appendEscape(std::string &out, unsigned value)
     const char escape[7] = {'_', 'x', digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
                             digits[value & 15], '_'};
     out.append(escape, sizeof escape);
-}
-
-void appendUtf8(std::string &out, char32_t code)
-{
-    if (code < 0x80) {
-        out.push_back(char(code));
-    } else if (code < 0x800) {
-        out.push_back(char(0xC0 | (code >> 6)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else if (code < 0x10000) {
-        out.push_back(char(0xE0 | (code >> 12)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (code >> 18)));
-        out.push_back(char(0x80 | ((code >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (code & 0x3F)));
-    }
 }
 
 // Appends the text with the escapes of the file format; with markup, also &, < and > as entities.

@@ -9,6 +9,7 @@
 
 #include <zip.h>
 
+#include <map>
 #include <memory>
 
 // Reads one named sheet of a written workbook through our reader, which reads the active sheet:
@@ -104,3 +105,21 @@ inline bool sameCell(const QVariant &actual, const QVariant &expected, QString *
         *why = QStringLiteral("expected %1, read %2").arg(describe(expected), describe(actual));
     return same;
 }
+
+// The sheets of one workbook file, each read once however many of its cells are checked.
+class SheetReaders
+{
+public:
+    void setFile(const QString &fileName) { m_file = fileName; }
+    SheetReader &operator()(const QString &name)
+    {
+        auto &reader = m_sheets[name];
+        if (!reader)
+            reader = std::make_unique<SheetReader>(m_file, name);
+        return *reader;
+    }
+
+private:
+    QString m_file;
+    std::map<QString, std::unique_ptr<SheetReader>> m_sheets;
+};

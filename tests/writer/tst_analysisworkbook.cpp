@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <map>
 
 namespace {
 
@@ -22,15 +21,7 @@ class TestAnalysisWorkbook : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_file;
-    std::map<QString, std::unique_ptr<SheetReader>> m_sheets;
-
-    SheetReader &sheet(const QString &name)
-    {
-        auto &reader = m_sheets[name];
-        if (!reader)
-            reader = std::make_unique<SheetReader>(m_file, name);
-        return *reader;
-    }
+    SheetReaders sheet;
 
     void addCell(const char *name, const char *sheetName, int row, int column, const QVariant &expected)
     {
@@ -43,6 +34,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(useOffsetCount(m_dir, 3));
         m_file = m_dir.filePath(QStringLiteral("analysis.xlsx"));
+        sheet.setFile(m_file);
         QString error;
         QVERIFY2(writeAnalysisWorkbook(m_file, analysisRecords(), analysisScores(), analysisCentre(), &error),
                  qPrintable(error));

@@ -12,8 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <map>
-#include <memory>
 
 namespace {
 
@@ -78,16 +76,7 @@ class TestLargeWorkbook : public QObject
 private:
     QTemporaryDir m_dir;
     QString m_file;
-    std::map<QString, std::unique_ptr<SheetReader>> m_sheets;
-
-    // Each sheet is read once, however many of its cells are checked.
-    SheetReader &sheet(const QString &name)
-    {
-        auto &reader = m_sheets[name];
-        if (!reader)
-            reader = std::make_unique<SheetReader>(m_file, name);
-        return *reader;
-    }
+    SheetReaders sheet;
 
 private slots:
     void initTestCase()
@@ -110,6 +99,7 @@ private slots:
         centre.convergence = {{0.0, 0.0, 0.0}};
         centre.variability = {{0.0, 0.0, 0.0}};
         m_file = m_dir.filePath(QStringLiteral("analysis.xlsx"));
+        sheet.setFile(m_file);
         QString error;
         QVERIFY2(writeAnalysisWorkbook(m_file, records, scores, centre, &error), qPrintable(error));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 
@@ -12,13 +13,16 @@ using MethodTriple = std::array<double, 3>;
 
 inline constexpr double kNotANumber = std::numeric_limits<double>::quiet_NaN();
 
-// One patient's input row: the ID, the HbA1c values in mmol/mol in measurement order and the
-// ideal quadrant the user marked (1 to 4, or -1 for none).
+// One patient's input row: the ID, the HbA1c values in mmol/mol in measurement order, the
+// ideal quadrant the user marked (1 to 4, or -1 for none) and the visit date of each value.
 struct PatientRecord
 {
     QString id;
     QVector<double> values;
     qint32 idealKvadrant = -1;
+    // Empty when the data came without dates (a workbook of one row per patient); otherwise one
+    // date per value, in the same order, ascending.
+    QVector<QDate> dates{};
 };
 
 // One patient's method results; the population centres are values of this type with an empty ID.

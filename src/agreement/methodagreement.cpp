@@ -1,5 +1,6 @@
 #include "methodagreement.h"
 
+#include "multiplicity.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ int idealLetter(qint32 ideal, bool convergence)
 }
 
 KappaStatistics quadrantKappa(const std::vector<std::array<quint8, kCombinationCount>> &table, int first,
-                              int second)
+                              int second, std::array<qint64, 16> *tableOut = nullptr)
 {
     std::array<qint64, 16> counts{};
     for (const auto &row : table) {
@@ -38,10 +39,111 @@ KappaStatistics quadrantKappa(const std::vector<std::array<quint8, kCombinationC
         if (a >= 1 && a <= 4 && b >= 1 && b <= 4)
             ++counts[std::size_t((a - 1) * 4 + (b - 1))];
     }
+    if (tableOut)
+        *tableOut = counts;
     return cohensKappa(counts.data(), 4);
 }
 
+// The streams of the bootstrap, one per table: pairs, against the marks, measures against the marks.
+constexpr quint64 kPairStreams = 0;
+constexpr quint64 kIdealStreams = 100;
+constexpr quint64 kMeasureStreams = 200;
+
+KappaDetails kappaDetails(const qint64 *counts, int categories, const KappaStatistics &k, bool weighted,
+                          const AgreementOptions &options, quint64 stream)
+{
+    KappaDetails d;
+    if (weighted)
+        d.weighted = weightedKappa(counts, quadrantDoubledWeights().data(), categories);
+    d.pabak = pabak(k.agreement, categories);
+    d.test = kappaTest(counts, categories, k.kappa);
+    if (!std::isnan(k.kappa) || (weighted && !std::isnan(d.weighted.kappa)))
+        d.bootstrap = bootstrapKappa(counts, categories, weighted ? quadrantDoubledWeights().data() : nullptr,
+                                     options.bootstrapReplicates, options.bootstrapSeed, stream);
+    // An undefined estimate has no interval, whatever its replicates say.
+    if (std::isnan(k.kappa))
+        d.bootstrap.kappa = BootstrapInterval();
+    if (weighted && std::isnan(d.weighted.kappa))
+        d.bootstrap.weighted = BootstrapInterval();
+    return d;
+}
+
+// The details of every kappa and the tests, after the kappas themselves; the bootstraps on all
+// cores, each table from a stream of its own, so that the numbers do not depend on the threads.
+void addDetails(MethodAgreement *result, const AgreementOptions &options)
+{
+    result->bootstrapReplicates = std::max(0, options.bootstrapReplicates);
+    result->bootstrapSeed = options.bootstrapSeed;
+    AgreementOptions used = options;
+    used.bootstrapReplicates = result->bootstrapReplicates;
+    constexpr int items = kCombinationPairs + kCombinationCount + kProgramMeasures;
+    forEachItem(items, used.bootstrapReplicates > 0, [&](int item) {
+        if (item < kCombinationPairs) {
+            result->combinationDetails[std::size_t(item)] =
+                kappaDetails(result->combinationTables[std::size_t(item)].data(), 4,
+                             result->combinations[std::size_t(item)], true, used, kPairStreams + quint64(item));
+        } else if (item < kCombinationPairs + kCombinationCount) {
+            const int c = item - kCombinationPairs;
+            IdealAgreement &ideal = result->ideal[std::size_t(c)];
+            ideal.details = kappaDetails(ideal.confusion.data(), 4, ideal.statistics, true, used, kIdealStreams + quint64(c));
+        } else {
+            const int m = item - kCombinationPairs - kCombinationCount;
+            result->measureIdealDetails[std::size_t(m)] =
+                kappaDetails(result->measureIdealTables[std::size_t(m)].data(), 2, result->measureIdeal[std::size_t(m)],
+                             false, used, kMeasureStreams + quint64(m));
+        }
+    });
+
+    for (int c = 0; c < kCombinationCount; ++c) {
+        IdealAgreement &ideal = result->ideal[std::size_t(c)];
+        for (int q = 1; q <= 4; ++q) {
+            ideal.quadrants[std::size_t(q - 1)] = quadrantAccuracy(ideal.confusion, q);
+            ideal.prevalence[std::size_t(q - 1)] = categoryTable(ideal.confusion.data(), 4, q - 1);
+        }
+        ideal.bowker = bowkerTest(ideal.confusion.data(), 4);
+        ideal.stuartMaxwell = stuartMaxwellTest(ideal.confusion.data(), 4);
+    }
+    for (int i = 0; i < kMeasurePairs; ++i)
+        result->measureInference[std::size_t(i)] = correlationInference(result->measures[std::size_t(i)]);
+
+    // Holm within each family.
+    const auto adjust = [](auto &&pOf, auto &&setAdjusted, int count) {
+        std::vector<double> p(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            p[std::size_t(i)] = pOf(i);
+        const std::vector<double> adjusted = holmAdjusted(p);
+        for (int i = 0; i < count; ++i)
+            setAdjusted(i, adjusted[std::size_t(i)]);
+    };
+    adjust([&](int i) { return result->combinationDetails[std::size_t(i)].test.p; },
+           [&](int i, double p) { result->combinationDetails[std::size_t(i)].pHolm = p; }, kCombinationPairs);
+    adjust([&](int i) { return result->ideal[std::size_t(i)].details.test.p; },
+           [&](int i, double p) { result->ideal[std::size_t(i)].details.pHolm = p; }, kCombinationCount);
+    adjust([&](int i) { return result->measureInference[std::size_t(i)].p; },
+           [&](int i, double p) { result->measurePHolm[std::size_t(i)] = p; }, kMeasurePairs);
+    adjust([&](int i) { return result->measureIdealDetails[std::size_t(i)].test.p; },
+           [&](int i, double p) { result->measureIdealDetails[std::size_t(i)].pHolm = p; }, kProgramMeasures);
+    // The 9 x 2 tests: Bowker's of each combination, then Stuart and Maxwell's.
+    adjust(
+        [&](int i) {
+            const IdealAgreement &ideal = result->ideal[std::size_t(i % kCombinationCount)];
+            return i < kCombinationCount ? ideal.bowker.p : ideal.stuartMaxwell.p;
+        },
+        [&](int i, double p) {
+            IdealAgreement &ideal = result->ideal[std::size_t(i % kCombinationCount)];
+            (i < kCombinationCount ? ideal.bowkerPHolm : ideal.stuartMaxwellPHolm) = p;
+        },
+        2 * kCombinationCount);
+}
+
 } // namespace
+
+bool sharesAxis(int first, int second)
+{
+    if (first < 0 || second < 0 || first >= kCombinationCount || second >= kCombinationCount)
+        return false;
+    return first / 3 == second / 3 || first % 3 == second % 3;
+}
 
 int pairIndex(int first, int second, int count)
 {
@@ -97,6 +199,13 @@ const KappaStatistics &MethodAgreement::combinationPair(int first, int second) c
     return index < 0 ? none : combinations[std::size_t(index)];
 }
 
+const KappaDetails &MethodAgreement::combinationPairDetails(int first, int second) const
+{
+    static const KappaDetails none;
+    const int index = pairIndex(std::min(first, second), std::max(first, second), kCombinationCount);
+    return index < 0 ? none : combinationDetails[std::size_t(index)];
+}
+
 const RankCorrelation &MethodAgreement::measurePair(int first, int second) const
 {
     static const RankCorrelation none;
@@ -107,7 +216,7 @@ const RankCorrelation &MethodAgreement::measurePair(int first, int second) const
 }
 
 MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<PatientScores> scores,
-                                 PatientScores medianCenter, QVector<VisitMeasures> visits)
+                                 PatientScores medianCenter, QVector<VisitMeasures> visits, AgreementOptions options)
 {
     MethodAgreement result;
     const int patients = std::min(records.size(), scores.size());
@@ -128,8 +237,10 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
 
     for (int c1 = 0; c1 < kCombinationCount; ++c1) {
         result.combinationSelf[std::size_t(c1)] = quadrantKappa(quadrants, c1, c1);
-        for (int c2 = c1 + 1; c2 < kCombinationCount; ++c2)
-            result.combinations[std::size_t(pairIndex(c1, c2, kCombinationCount))] = quadrantKappa(quadrants, c1, c2);
+        for (int c2 = c1 + 1; c2 < kCombinationCount; ++c2) {
+            const std::size_t pair = std::size_t(pairIndex(c1, c2, kCombinationCount));
+            result.combinations[pair] = quadrantKappa(quadrants, c1, c2, &result.combinationTables[pair]);
+        }
     }
 
     for (int c = 0; c < kCombinationCount; ++c) {
@@ -159,6 +270,7 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
             }
         }
         result.measureIdeal[std::size_t(measure)] = cohensKappa(counts.data(), 2);
+        result.measureIdealTables[std::size_t(measure)] = counts;
     }
 
     std::vector<std::vector<double>> columns(kMeasures, std::vector<double>(std::size_t(patients)));
@@ -180,6 +292,7 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
         const int b = a + 1 + (item - pairIndex(a, a + 1, kMeasures));
         result.measures[std::size_t(item)] = correlator.correlate(a, b);
     });
+    addDetails(&result, options);
     return result;
 }
 

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "accuracy.h"
+#include "bootstrap.h"
+#include "correlationinference.h"
 #include "kappa.h"
+#include "kappadetails.h"
 #include "patient.h"
 #include "quadrant.h"
 #include "rankcorrelation.h"
+#include "symmetrytests.h"
 #include "visitmeasures.h"
 
 #include <QString>
@@ -31,18 +36,51 @@ const char *measureKey(int measure);
 // Measure `measure` (0 to 11) of one patient.
 double measureValue(const PatientScores &scores, const VisitMeasures &visits, int measure);
 
+// Whether combinations c1 and c2 (c = 3 l + m) share their convergence or their variability
+// measure: their kappa is then high by construction.
+bool sharesAxis(int first, int second);
+
+// How the bootstrap runs: replicates 0 leaves it out (its intervals are NaN).
+struct AgreementOptions
+{
+    int bootstrapReplicates = kDefaultBootstrapReplicates;
+    quint64 bootstrapSeed = kBootstrapSeed;
+};
+
+// Everything said of one kappa beyond the statistic itself.
+struct KappaDetails
+{
+    // The weighted kappa of the quadrants' axis weights; NaN for a table of two letters.
+    WeightedKappa weighted;
+    double pabak = kNotANumber;
+    KappaTest test;          // plain kappa = 0
+    double pHolm = kNotANumber; // test.p adjusted within its family
+    KappaBootstrap bootstrap; // the percentile intervals of kappa and of the weighted kappa
+};
+
 struct IdealAgreement
 {
     KappaStatistics statistics;
     // confusion[(i - 1) * 4 + (j - 1)]: patients marked in ideal quadrant i, in quadrant j under the
     // combination.
     std::array<qint64, 16> confusion{};
+    KappaDetails details;
+    // Quadrant q - 1: q against the mark q, and q against all other quadrants.
+    std::array<QuadrantAccuracy, 4> quadrants;
+    std::array<CategoryTable, 4> prevalence;
+    // Is the disagreement systematic? The p-values Holm-adjusted over the 9 x 2 tests.
+    ChiSquareTest bowker;
+    ChiSquareTest stuartMaxwell;
+    double bowkerPHolm = kNotANumber;
+    double stuartMaxwellPHolm = kNotANumber;
 };
 
 struct MethodAgreement
 {
     qint64 patients = 0;
     qint64 markedPatients = 0; // with an ideal quadrant 1 to 4
+    int bootstrapReplicates = 0;
+    quint64 bootstrapSeed = kBootstrapSeed;
 
     // Combination against combination, for the pairs c1 < c2 in pairIndex order; and each
     // combination against itself (over the patients with a quadrant under it), for the diagonal
@@ -58,7 +96,20 @@ struct MethodAgreement
     // above it; the ideal quadrant's letter of that axis).
     std::array<KappaStatistics, kProgramMeasures> measureIdeal;
 
+    // The tables behind the kappas: quadrant of c1 by row, of c2 by column; the mark's letter by
+    // row, the measure's by column (0 "B", 1 "W").
+    std::array<std::array<qint64, 16>, kCombinationPairs> combinationTables{};
+    std::array<std::array<qint64, 4>, kProgramMeasures> measureIdealTables{};
+    // Holm families: the 36 pairs, the 9 against the marks (in IdealAgreement), the 66
+    // correlations, the 6 measures against the marks.
+    std::array<KappaDetails, kCombinationPairs> combinationDetails;
+    std::array<KappaDetails, kProgramMeasures> measureIdealDetails;
+    std::array<CorrelationInference, kMeasurePairs> measureInference;
+    std::array<double, kMeasurePairs> measurePHolm{};
+
     const KappaStatistics &combinationPair(int first, int second) const;
+    // The details of the pair, or an empty one for a combination with itself.
+    const KappaDetails &combinationPairDetails(int first, int second) const;
     const RankCorrelation &measurePair(int first, int second) const;
 };
 
@@ -66,7 +117,8 @@ struct MethodAgreement
 // records and scores are parallel (entry p of each is patient p); visits, when not empty, holds the
 // literature's measures of every record (else they are worked out here).
 MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<PatientScores> scores,
-                                 PatientScores medianCenter, QVector<VisitMeasures> visits = {});
+                                 PatientScores medianCenter, QVector<VisitMeasures> visits = {},
+                                 AgreementOptions options = {});
 
 // The nine combinations against the marks, best first: by kappa (NaN last), then by agreement (NaN
 // last), then by combination number.

@@ -11,13 +11,22 @@ namespace agreement {
 // save.
 inline constexpr int kParallelFrom = 20000;
 
+// At most this many threads from here on (0: one per core). The results never depend on it; the
+// tests use it to show that.
+inline std::atomic<unsigned> &threadLimit()
+{
+    static std::atomic<unsigned> limit{0};
+    return limit;
+}
+
 // Runs work(0) .. work(count - 1), each once, on up to hardware_concurrency() threads when
 // parallel is true (the calling thread among them), else one after the other. work must not
 // throw, and items must not depend on each other.
 template<typename Work>
 void forEachItem(int count, bool parallel, const Work &work)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned limit = threadLimit().load();
+    const unsigned cores = limit > 0 ? limit : std::max(1u, std::thread::hardware_concurrency());
     const unsigned threads = parallel ? std::min(unsigned(std::max(0, count)), cores) : 1u;
     if (threads <= 1) {
         for (int i = 0; i < count; ++i)

@@ -33,6 +33,39 @@ QJsonObject kappaObject(const KappaStatistics &k)
             {QStringLiteral("high"), number(k.high)}};
 }
 
+QJsonObject kappaObject(const KappaStatistics &k, const KappaDetails &d)
+{
+    QJsonObject o = kappaObject(k);
+    o.insert(QStringLiteral("kappa_w"), number(d.weighted.kappa));
+    o.insert(QStringLiteral("kappa_w_se"), number(d.weighted.standardError));
+    o.insert(QStringLiteral("kappa_w_se0"), number(d.weighted.nullStandardError));
+    o.insert(QStringLiteral("kappa_w_low"), number(d.weighted.low));
+    o.insert(QStringLiteral("kappa_w_high"), number(d.weighted.high));
+    o.insert(QStringLiteral("pabak"), number(d.pabak));
+    o.insert(QStringLiteral("se0"), number(d.test.nullStandardError));
+    o.insert(QStringLiteral("z"), number(d.test.z));
+    o.insert(QStringLiteral("p"), number(d.test.p));
+    o.insert(QStringLiteral("p_holm"), number(d.pHolm));
+    o.insert(QStringLiteral("boot_low"), number(d.bootstrap.kappa.low));
+    o.insert(QStringLiteral("boot_high"), number(d.bootstrap.kappa.high));
+    o.insert(QStringLiteral("w_boot_low"), number(d.bootstrap.weighted.low));
+    o.insert(QStringLiteral("w_boot_high"), number(d.bootstrap.weighted.high));
+    return o;
+}
+
+QJsonArray proportionArray(const Proportion &p)
+{
+    return {double(p.count), double(p.total), number(p.value), number(p.low), number(p.high)};
+}
+
+QJsonObject testObject(const ChiSquareTest &t, double pHolm)
+{
+    return {{QStringLiteral("stat"), number(t.statistic)},
+            {QStringLiteral("df"), number(t.df)},
+            {QStringLiteral("p"), number(t.p)},
+            {QStringLiteral("p_holm"), number(pHolm)}};
+}
+
 // A cohort with what the comparison must cope with: short series (NaN measures), values to 0.1
 // (ties), unmarked patients, and a share of patients marked close to one combination's quadrant.
 void makeCohort(quint32 seed, int patients, double markedShare, QVector<PatientRecord> *records,
@@ -64,14 +97,16 @@ void makeCohort(quint32 seed, int patients, double markedShare, QVector<PatientR
     }
 }
 
-QJsonObject caseObject(quint32 seed, int patients, double markedShare)
+QJsonObject caseObject(quint32 seed, int patients, double markedShare, bool bootstrap)
 {
     QVector<PatientRecord> records;
     QVector<PatientScores> scores;
     PatientScores median;
     makeCohort(seed, patients, markedShare, &records, &scores, &median);
     const QVector<VisitMeasures> visits = visitMeasures(records);
-    const MethodAgreement result = computeAgreement(records, scores, median, visits);
+    AgreementOptions options;
+    options.bootstrapReplicates = bootstrap ? kDefaultBootstrapReplicates : 0;
+    const MethodAgreement result = computeAgreement(records, scores, median, visits, options);
 
     QJsonArray patientArray;
     for (int p = 0; p < records.size(); ++p) {
@@ -86,24 +121,46 @@ QJsonObject caseObject(quint32 seed, int patients, double markedShare)
                                         {QStringLiteral("ideal"), records.at(p).idealKvadrant}});
     }
     QJsonArray combinations;
-    for (const KappaStatistics &k : result.combinations)
-        combinations.append(kappaObject(k));
+    for (int i = 0; i < kCombinationPairs; ++i)
+        combinations.append(kappaObject(result.combinations[std::size_t(i)], result.combinationDetails[std::size_t(i)]));
     QJsonArray ideal;
     for (const IdealAgreement &i : result.ideal) {
-        QJsonObject o = kappaObject(i.statistics);
+        QJsonObject o = kappaObject(i.statistics, i.details);
         QJsonArray confusion;
         for (qint64 count : i.confusion)
             confusion.append(double(count));
         o.insert(QStringLiteral("confusion"), confusion);
+        QJsonArray quadrants;
+        for (int q = 0; q < 4; ++q) {
+            const QuadrantAccuracy &a = i.quadrants[std::size_t(q)];
+            quadrants.append(QJsonObject{{QStringLiteral("sensitivity"), proportionArray(a.sensitivity)},
+                                         {QStringLiteral("specificity"), proportionArray(a.specificity)},
+                                         {QStringLiteral("ppv"), proportionArray(a.ppv)},
+                                         {QStringLiteral("npv"), proportionArray(a.npv)},
+                                         {QStringLiteral("prevalence_index"), number(i.prevalence[std::size_t(q)].prevalenceIndex)},
+                                         {QStringLiteral("bias_index"), number(i.prevalence[std::size_t(q)].biasIndex)}});
+        }
+        o.insert(QStringLiteral("quadrants"), quadrants);
+        o.insert(QStringLiteral("bowker"), testObject(i.bowker, i.bowkerPHolm));
+        o.insert(QStringLiteral("stuart_maxwell"), testObject(i.stuartMaxwell, i.stuartMaxwellPHolm));
         ideal.append(o);
     }
     QJsonArray measurePairs;
-    for (const RankCorrelation &r : result.measures)
-        measurePairs.append(QJsonObject{{QStringLiteral("n"), double(r.n)}, {QStringLiteral("rho"), number(r.rho)}});
+    for (int i = 0; i < kMeasurePairs; ++i) {
+        const RankCorrelation &r = result.measures[std::size_t(i)];
+        const CorrelationInference &inference = result.measureInference[std::size_t(i)];
+        measurePairs.append(QJsonObject{{QStringLiteral("n"), double(r.n)},
+                                        {QStringLiteral("rho"), number(r.rho)},
+                                        {QStringLiteral("low"), number(inference.low)},
+                                        {QStringLiteral("high"), number(inference.high)},
+                                        {QStringLiteral("p"), number(inference.p)},
+                                        {QStringLiteral("p_holm"), number(result.measurePHolm[std::size_t(i)])}});
+    }
     QJsonArray measureIdeal;
-    for (const KappaStatistics &k : result.measureIdeal)
-        measureIdeal.append(kappaObject(k));
+    for (int m = 0; m < kProgramMeasures; ++m)
+        measureIdeal.append(kappaObject(result.measureIdeal[std::size_t(m)], result.measureIdealDetails[std::size_t(m)]));
     return {{QStringLiteral("name"), QStringLiteral("seed %1, %2 patients").arg(seed).arg(patients)},
+            {QStringLiteral("bootstrap"), options.bootstrapReplicates},
             {QStringLiteral("patients"), patientArray},
             {QStringLiteral("combinations"), combinations},
             {QStringLiteral("ideal"), ideal},
@@ -130,12 +187,13 @@ private slots:
                   "python3-scipy; scripts/install-deps installs them)");
 
         QJsonArray cases;
-        cases.append(caseObject(1, 400, 0.6));
-        cases.append(caseObject(2, 60, 0.3));
-        cases.append(caseObject(3, 9, 1.0));
-        cases.append(caseObject(4, 2000, 0.9));
+        // The bootstrap is checked against scipy's on the cohorts where its resamples stay cheap.
+        cases.append(caseObject(1, 400, 0.6, true));
+        cases.append(caseObject(2, 60, 0.3, true));
+        cases.append(caseObject(3, 9, 1.0, false));
+        cases.append(caseObject(4, 2000, 0.9, true));
         // Large enough to be compared on all cores.
-        cases.append(caseObject(5, kParallelFrom + 500, 0.5));
+        cases.append(caseObject(5, kParallelFrom + 500, 0.5, false));
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

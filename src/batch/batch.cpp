@@ -162,7 +162,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         }
     }
     if (!options.agreement.isEmpty()) {
-        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, medianCenter, visits);
+        agreement::AgreementOptions agreementOptions;
+        agreementOptions.bootstrapReplicates = options.bootstrap ? *options.bootstrap : config->bootstrapReplicates();
+        const agreement::MethodAgreement result =
+            agreement::computeAgreement(records, scores, medianCenter, visits, agreementOptions);
         const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
         if (!writeTextOutput(QStringLiteral("agreement CSV"), options.agreement, produce, &error)) {
             printError(error);

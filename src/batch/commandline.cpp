@@ -2,6 +2,8 @@
 
 #include "quoted.h"
 
+#include "cconfig.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QDir>
@@ -28,6 +30,7 @@ enum class ValueKind {
     Method,         // 0, 1 or 2
     Centre,         // median or average, in any letter case
     Count,          // a whole number from 0 to what a signed 32-bit number holds
+    Replicates,     // a whole number from 0 to CConfig::kMaxBootstrap
 };
 
 enum class HelpSection { Outputs, Ideal, Settings };
@@ -81,6 +84,10 @@ const std::vector<OptionSpec> &commandOptions()
          "population centre of the verdict (also --center)"},
         {{"offset"}, ValueKind::Count, &Options::offset, "N", HelpSection::Settings,
          "leading values the offset measure leaves out, 0 to 2147483647"},
+        {{"bootstrap"}, ValueKind::Replicates, &Options::bootstrap, "B", HelpSection::Settings,
+         "resamples of the bootstrap intervals of kappa in --agreement,\n"
+         "0 to 100000, 0 for none; config.ini: [Agreement] Bootstrap,\n"
+         "else 2000"},
     };
     return options;
 }
@@ -175,6 +182,17 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
             return fail(QStringLiteral("option %1 takes a whole number from 0 to %2, not %3")
                             .arg(name)
                             .arg(std::numeric_limits<qint32>::max())
+                            .arg(quoted(value)));
+        }
+        options->*std::get<std::optional<qint32> Options::*>(spec.field) = count;
+        return true;
+    }
+    case ValueKind::Replicates: {
+        qint32 count = 0;
+        if (!parseCount(value, &count) || count > CConfig::kMaxBootstrap) {
+            return fail(QStringLiteral("option %1 takes a whole number from 0 to %2, not %3")
+                            .arg(name)
+                            .arg(CConfig::kMaxBootstrap)
                             .arg(quoted(value)));
         }
         options->*std::get<std::optional<qint32> Options::*>(spec.field) = count;
@@ -431,6 +449,21 @@ QString usageText()
                "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
                "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
                "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "Then, after all of those, rows added later (scripts reading by position keep working):\n"
+               "  bootstrap,,,replicates|seed,N the bootstrap's resamples (--bootstrap) and its fixed seed\n"
+               "  combinations,C1,C2,S and ideal,C,ideal,S with S kappa_w, kappa_w_se, kappa_w_low,\n"
+               "     kappa_w_high (weighted kappa, axis weights), pabak, boot_low, boot_high,\n"
+               "     kappa_w_boot_low, kappa_w_boot_high (bootstrap percentile 95% intervals), z, p,\n"
+               "     p_holm (kappa = 0; Holm within the 36 pairs, the 9 against the marks), and for\n"
+               "     the pairs shares_axis (1 when both use the same convergence or variability measure)\n"
+               "  quadrant,C,Q,S                sensitivity, specificity, ppv, npv of quadrant Q (1 to 4)\n"
+               "     against the marks, each with _low and _high (Wilson 95% interval)\n"
+               "  prevalence,C,Q,S              prevalence_index, bias_index of quadrant Q against the rest\n"
+               "  tests,C,ideal,S               bowker_stat, bowker_df, bowker_p, bowker_p_holm and the same\n"
+               "     for stuart_maxwell (Holm over the 9 x 2 tests)\n"
+               "  measures,A,B,S                spearman_low, spearman_high (Fisher z, Bonett-Wright), p,\n"
+               "     p_holm (Holm within the 66 pairs)\n"
+               "  measure_ideal,A,ideal,S       pabak, boot_low, boot_high, z, p, p_holm\n"
                "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"

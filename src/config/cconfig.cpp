@@ -1,9 +1,11 @@
 #include "cconfig.h"
 
+#include <QByteArray>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #ifdef Q_OS_UNIX
 #include <locale.h>
@@ -103,6 +105,30 @@ quint64 CConfig::varianceMethod() const { return value("Method", "Variance"); }
 quint64 CConfig::useMedian() const { return value("Result", "Median"); }
 quint64 CConfig::offsetCount() const { return value("Variable", "Skip"); }
 quint64 CConfig::showInfo() const { return value("Info", "Show"); }
+
+int CConfig::bootstrapReplicates() const
+{
+    const char *text = m_document.GetValue("Agreement", "Bootstrap", nullptr);
+    if (!text)
+        return kDefaultBootstrap;
+    // The reading rule of the other keys gives 0 for a text that is not a number; here 0 turns the
+    // bootstrap off, which such a text cannot have meant. Numbers are read with a point whatever
+    // the user's language, as strtod in the C locale does.
+    bool isNumber = false;
+    const double number = QByteArray(text).trimmed().toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(number))
+        return kDefaultBootstrap;
+    if (number < 1.0)
+        return 0;
+    return int(std::min(std::trunc(number), double(kMaxBootstrap)));
+}
+
+SI_Error CConfig::setBootstrapReplicates(int replicates)
+{
+    const int stored = std::clamp(replicates, 0, kMaxBootstrap);
+    m_document.SetValue("Agreement", "Bootstrap", std::to_string(stored).c_str());
+    return save();
+}
 
 SI_Error CConfig::writeDefaults()
 {

@@ -19,6 +19,14 @@ public:
     quint64 offsetCount() const;
     quint64 showInfo() const;
 
+    // "Agreement"/"Bootstrap": the resamples of the method agreement's bootstrap, 0 for none.
+    // Absent, empty or not a number it is kDefaultBootstrap; above kMaxBootstrap it is that.
+    // Written only when set, so that a file without the key stays as it is.
+    static constexpr int kDefaultBootstrap = 2000;
+    static constexpr int kMaxBootstrap = 100000;
+    int bootstrapReplicates() const;
+    SI_Error setBootstrapReplicates(int replicates);
+
     // Result 0 on success, SI_FILE (-3) when config.ini cannot be written; the values set stay
     // in memory either way.
     SI_Error writeDefaults();

@@ -37,8 +37,12 @@ Run batch(const QStringList &arguments, const QString &folder)
     return run;
 }
 
-// The first three fields of every line after the header, in the order the file must hold them.
-QStringList expectedKeys()
+const QStringList kMeasureKeys = {"median_difference", "linear_least_squares", "exponential_k", "standard_deviation",
+                                  "difference_sd_offset", "interquartile_range", "mean", "sample_sd", "cv_percent",
+                                  "adjusted_sd", "hvs_percent", "arv"};
+
+// The rows that came first, as scripts written for them read them: their keys in their order.
+QStringList firstKeys()
 {
     const QStringList kappa = {"n", "agreement", "kappa", "kappa_se", "kappa_low", "kappa_high"};
     QStringList keys;
@@ -53,9 +57,7 @@ QStringList expectedKeys()
         for (int i = 1; i <= 4; ++i)
             for (int j = 1; j <= 4; ++j)
                 keys << QStringLiteral("confusion,%1,ideal,q%2_%3").arg(c).arg(i).arg(j);
-    const QStringList measures = {"median_difference", "linear_least_squares", "exponential_k", "standard_deviation",
-                                  "difference_sd_offset", "interquartile_range", "mean", "sample_sd", "cv_percent",
-                                  "adjusted_sd", "hvs_percent", "arv"};
+    const QStringList &measures = kMeasureKeys;
     for (int a = 0; a < 12; ++a)
         for (int b = a + 1; b < 12; ++b)
             for (const char *s : {"n", "spearman"})
@@ -64,6 +66,57 @@ QStringList expectedKeys()
         for (const QString &s : kappa)
             keys << QStringLiteral("measure_ideal,%1,ideal,%2").arg(measures.at(m), s);
     return keys;
+}
+
+// The rows that follow them, as the README names them.
+QStringList laterKeys()
+{
+    const QStringList details = {"kappa_w", "kappa_w_se", "kappa_w_low", "kappa_w_high", "pabak", "boot_low",
+                                 "boot_high", "kappa_w_boot_low", "kappa_w_boot_high", "z", "p", "p_holm"};
+    QStringList keys = {"bootstrap,,,replicates", "bootstrap,,,seed"};
+    for (int c1 = 0; c1 < 9; ++c1)
+        for (int c2 = c1 + 1; c2 < 9; ++c2)
+            for (const QString &s : details + QStringList{"shares_axis"})
+                keys << QStringLiteral("combinations,%1,%2,%3").arg(c1).arg(c2).arg(s);
+    for (int c = 0; c < 9; ++c)
+        for (const QString &s : details)
+            keys << QStringLiteral("ideal,%1,ideal,%2").arg(c).arg(s);
+    for (int c = 0; c < 9; ++c)
+        for (int q = 1; q <= 4; ++q)
+            for (const char *s : {"sensitivity", "specificity", "ppv", "npv"})
+                for (const char *end : {"", "_low", "_high"})
+                    keys << QStringLiteral("quadrant,%1,%2,%3%4").arg(c).arg(q).arg(QLatin1String(s), QLatin1String(end));
+    for (int c = 0; c < 9; ++c)
+        for (int q = 1; q <= 4; ++q)
+            for (const char *s : {"prevalence_index", "bias_index"})
+                keys << QStringLiteral("prevalence,%1,%2,%3").arg(c).arg(q).arg(QLatin1String(s));
+    for (int c = 0; c < 9; ++c)
+        for (const char *test : {"bowker", "stuart_maxwell"})
+            for (const char *s : {"_stat", "_df", "_p", "_p_holm"})
+                keys << QStringLiteral("tests,%1,ideal,%2%3").arg(c).arg(QLatin1String(test), QLatin1String(s));
+    for (int a = 0; a < 12; ++a)
+        for (int b = a + 1; b < 12; ++b)
+            for (const char *s : {"spearman_low", "spearman_high", "p", "p_holm"})
+                keys << QStringLiteral("measures,%1,%2,%3").arg(kMeasureKeys.at(a), kMeasureKeys.at(b), QLatin1String(s));
+    const QStringList measureDetails = {"pabak", "boot_low", "boot_high", "z", "p", "p_holm"};
+    for (int m = 0; m < 6; ++m)
+        for (const QString &s : measureDetails)
+            keys << QStringLiteral("measure_ideal,%1,ideal,%2").arg(kMeasureKeys.at(m), s);
+    return keys;
+}
+
+// The first three fields of every line after the header, in the order the file must hold them.
+QStringList expectedKeys() { return firstKeys() + laterKeys(); }
+
+// The value of the line with the given key, as text; empty when there is none.
+QByteArray valueOf(const QList<QByteArray> &lines, const QString &key)
+{
+    const QByteArray prefix = key.toUtf8() + ',';
+    for (const QByteArray &line : lines) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
 }
 
 QByteArray csvOf(const MethodAgreement &result)
@@ -76,7 +129,7 @@ QByteArray csvOf(const MethodAgreement &result)
     return text;
 }
 
-MethodAgreement smallAgreement(bool marked)
+MethodAgreement smallAgreement(bool marked, int replicates = kDefaultBootstrapReplicates)
 {
     QVector<PatientRecord> records;
     QVector<PatientScores> scores;
@@ -92,7 +145,9 @@ MethodAgreement smallAgreement(bool marked)
     PatientScores median;
     PatientScores average;
     computeCentres(scores, &median, &average);
-    return computeAgreement(records, scores, median);
+    AgreementOptions options;
+    options.bootstrapReplicates = replicates;
+    return computeAgreement(records, scores, median, {}, options);
 }
 
 } // namespace
@@ -144,6 +199,44 @@ private slots:
         QCOMPARE(lines.at(measuresStart + 1).split(',').last().toDouble(), result.measures[0].rho);
         for (const QByteArray &line : lines)
             QVERIFY2(!line.contains("-nan") && !line.contains("inf"), line.constData());
+
+        // The later rows carry the same numbers as the computation.
+        QCOMPARE(valueOf(lines, "bootstrap,,,replicates"), QByteArray("2000"));
+        QCOMPARE(valueOf(lines, "bootstrap,,,seed"), QByteArray::number(kBootstrapSeed));
+        QCOMPARE(valueOf(lines, "combinations,0,1,kappa_w").toDouble(), result.combinationDetails[0].weighted.kappa);
+        QCOMPARE(valueOf(lines, "combinations,0,1,shares_axis"), QByteArray("1"));
+        QCOMPARE(valueOf(lines, "combinations,0,4,shares_axis"), QByteArray("0"));
+        QCOMPARE(valueOf(lines, "combinations,7,8,p_holm").toDouble(), result.combinationDetails[35].pHolm);
+        QCOMPARE(valueOf(lines, "measures,mean,arv,p").toDouble(),
+                 result.measureInference[std::size_t(pairIndex(6, 11, kMeasures))].p);
+        QCOMPARE(valueOf(lines, "tests,3,ideal,bowker_df").isEmpty(), false);
+        if (marked) {
+            const IdealAgreement &ideal = result.ideal[2];
+            QCOMPARE(valueOf(lines, "ideal,2,ideal,boot_low").toDouble(), ideal.details.bootstrap.kappa.low);
+            QCOMPARE(valueOf(lines, "quadrant,2,3,sensitivity").toDouble(), ideal.quadrants[2].sensitivity.value);
+            QCOMPARE(valueOf(lines, "quadrant,2,3,npv_high").toDouble(), ideal.quadrants[2].npv.high);
+            QCOMPARE(valueOf(lines, "prevalence,2,4,bias_index").toDouble(), ideal.prevalence[3].biasIndex);
+            QCOMPARE(valueOf(lines, "tests,2,ideal,stuart_maxwell_df").toDouble(), ideal.stuartMaxwell.df);
+        } else {
+            for (const char *key : {"ideal,2,ideal,kappa_w", "ideal,2,ideal,boot_low", "quadrant,2,3,sensitivity",
+                                    "prevalence,2,4,bias_index", "tests,2,ideal,bowker_p"})
+                QCOMPARE(valueOf(lines, QLatin1String(key)), QByteArray("nan"));
+        }
+    }
+
+    void bootstrapOff()
+    {
+        // Without the bootstrap its rows stay, as NaN, so that the layout never changes.
+        const QByteArray text = csvOf(smallAgreement(true, 0));
+        const QList<QByteArray> lines = text.chopped(1).split('\n');
+        QCOMPARE(lines.size(), expectedKeys().size() + 1);
+        QCOMPARE(valueOf(lines, "bootstrap,,,replicates"), QByteArray("0"));
+        QCOMPARE(valueOf(lines, "combinations,0,1,boot_low"), QByteArray("nan"));
+        QCOMPARE(valueOf(lines, "ideal,0,ideal,kappa_w_boot_high"), QByteArray("nan"));
+        QVERIFY(valueOf(lines, "combinations,0,1,kappa_w") != "nan");
+        // And the rows that came first are the same whatever the bootstrap.
+        const QList<QByteArray> withBootstrap = csvOf(smallAgreement(true)).split('\n');
+        QCOMPARE(withBootstrap.mid(0, firstKeys().size() + 1), lines.mid(0, firstKeys().size() + 1));
     }
 
     void batchWritesTheAgreement()
@@ -176,6 +269,53 @@ private slots:
         QCOMPARE(plainLines.at(idealStart), QByteArray("ideal,0,ideal,n,0"));
         QCOMPARE(plainLines.at(idealStart + 2), QByteArray("ideal,0,ideal,kappa,nan"));
         QCOMPARE(plainLines.mid(0, idealStart), lines.mid(0, idealStart));
+
+        // The same numbers on every run.
+        const Run again = batch({QStringLiteral("--ideal"), ideal.fileName(), QStringLiteral("--agreement"),
+                                 QStringLiteral("-"), kSampleCohort},
+                                dir.path());
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY(file.seek(0));
+        QCOMPARE(again.out, file.readAll());
+    }
+
+    void bootstrapResamples_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<QByteArray>("replicates");
+        QTest::newRow("default") << QStringList() << QByteArray() << QByteArray("2000");
+        QTest::newRow("from the command line") << QStringList{"--bootstrap", "500"} << QByteArray() << QByteArray("500");
+        QTest::newRow("turned off") << QStringList{"--bootstrap=0"} << QByteArray() << QByteArray("0");
+        QTest::newRow("from config.ini") << QStringList() << QByteArray("[Agreement]\nBootstrap = 300\n")
+                                         << QByteArray("300");
+        QTest::newRow("command line over config.ini") << QStringList{"--bootstrap", "700"}
+                                                      << QByteArray("[Agreement]\nBootstrap = 300\n")
+                                                      << QByteArray("700");
+        QTest::newRow("config.ini above the most") << QStringList() << QByteArray("[Agreement]\nBootstrap = 1e9\n")
+                                                   << QByteArray("100000");
+        QTest::newRow("config.ini not a number") << QStringList() << QByteArray("[Agreement]\nBootstrap = many\n")
+                                                 << QByteArray("2000");
+    }
+
+    void bootstrapResamples()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, replicates);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        if (!config.isEmpty()) {
+            QFile file(dir.filePath(QStringLiteral("config.ini")));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Method]\nConvergence = 0\nVariance = 0\n[Result]\nMedian = 1\n[Variable]\nSkip = 3\n" + config);
+        }
+        // A run of 100000 resamples of a table is a second or two; the sample cohort keeps it small.
+        const Run run = batch(arguments + QStringList{"--agreement", "-", kSampleCohort}, dir.path());
+        QCOMPARE(run.exitCode, 0);
+        const QList<QByteArray> lines = run.out.chopped(1).split('\n');
+        QCOMPARE(valueOf(lines, "bootstrap,,,replicates"), replicates);
+        QCOMPARE(valueOf(lines, "combinations,0,1,boot_low") == "nan", replicates == "0");
     }
 
     void extendedColumns()
@@ -220,6 +360,14 @@ private slots:
         QTest::newRow("agreement over the input")
             << QStringList{"--agreement", kSampleCohort} << QByteArray("name the same file");
         QTest::newRow("extended with a value") << QStringList{"--extended=1"} << QByteArray("takes no value");
+        QTest::newRow("bootstrap negative") << QStringList{"--bootstrap", "-1", "--agreement", "a.csv"}
+                                            << QByteArray("option --bootstrap takes a whole number from 0 to 100000, "
+                                                          "not '-1'");
+        QTest::newRow("bootstrap too many") << QStringList{"--bootstrap=100001", "--agreement", "a.csv"}
+                                            << QByteArray("option --bootstrap takes a whole number from 0 to 100000, "
+                                                          "not '100001'");
+        QTest::newRow("bootstrap not a number") << QStringList{"--bootstrap", "2k", "--agreement", "a.csv"}
+                                                << QByteArray("option --bootstrap takes a whole number");
     }
 
     void usageFaults()

@@ -69,6 +69,9 @@ private slots:
     void notWritable();
     void rewriteKeepsFileMode();
     void rewriteFollowsSymlink();
+    void bootstrapReplicates_data();
+    void bootstrapReplicates();
+    void bootstrapWrittenWhenSet();
 
 private:
     ConfigFolder m_folder;
@@ -486,3 +489,45 @@ void TestCConfig::rewriteFollowsSymlink()
 
 QTEST_GUILESS_MAIN(TestCConfig)
 #include "tst_cconfig.moc"
+
+void TestCConfig::bootstrapReplicates_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("replicates");
+    QTest::newRow("no section") << kDefaultFile << 2000;
+    QTest::newRow("set") << QByteArray("[Agreement]\nBootstrap=500\n") << 500;
+    QTest::newRow("lower-case names") << QByteArray("[agreement]\nbootstrap=750\n") << 750;
+    QTest::newRow("off") << QByteArray("[Agreement]\nBootstrap=0\n") << 0;
+    QTest::newRow("negative is off") << QByteArray("[Agreement]\nBootstrap=-3\n") << 0;
+    QTest::newRow("fraction truncated") << QByteArray("[Agreement]\nBootstrap=2500.9\n") << 2500;
+    QTest::newRow("above the most") << QByteArray("[Agreement]\nBootstrap=1e9\n") << CConfig::kMaxBootstrap;
+    QTest::newRow("not a number") << QByteArray("[Agreement]\nBootstrap=lots\n") << 2000;
+    QTest::newRow("empty") << QByteArray("[Agreement]\nBootstrap=\n") << 2000;
+    QTest::newRow("infinite") << QByteArray("[Agreement]\nBootstrap=inf\n") << 2000;
+}
+
+void TestCConfig::bootstrapReplicates()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, replicates);
+    writeConfig(content);
+    QCOMPARE(CConfig::instance()->bootstrapReplicates(), replicates);
+    // Reading never rewrites the file.
+    QCOMPARE(readConfig(), content);
+}
+
+void TestCConfig::bootstrapWrittenWhenSet()
+{
+    writeConfig(kDefaultFile);
+    CConfig *config = CConfig::instance();
+    config->saveValues(0, 0, 1, 3, 1);
+    // The five settings alone leave the file as the program has always written it.
+    QCOMPARE(readConfig(), kDefaultFile);
+    QCOMPARE(config->setBootstrapReplicates(400), SI_OK);
+    QCOMPARE(readConfig(), kDefaultFile + "\n\n[Agreement]\nBootstrap = 400\n");
+    config->saveValues(1, 0, 1, 3, 1);
+    QCOMPARE(config->bootstrapReplicates(), 400);
+    CConfig::resetInstance();
+    QCOMPARE(CConfig::instance()->bootstrapReplicates(), 400);
+    QCOMPARE(CConfig::instance()->convergenceMethod(), quint64(1));
+}

@@ -1,5 +1,7 @@
 #include "resultsubwindow.h"
 
+#include "textsafety.h"
+
 #include <QAction>
 #include <QHelpEvent>
 #include <QKeyEvent>

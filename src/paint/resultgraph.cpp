@@ -1,5 +1,9 @@
 #include "resultgraph.h"
 
+#include "labelspace.h"
+#include "textsafety.h"
+#include "ticks.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QCoreApplication>

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "graphgeometry.h"
 #include "patient.h"
+#include "quadrants.h"
+#include "resultview.h"
 
 #include <QLocale>
 #include <QPointF>

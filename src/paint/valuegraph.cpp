@@ -1,6 +1,8 @@
 #include "valuegraph.h"
 
-#include "graphgeometry.h"
+#include "palette.h"
+#include "textsafety.h"
+#include "valuegeometry.h"
 
 #include <QBrush>
 #include <QColor>

@@ -13,6 +13,10 @@ interval with the Bonett-Wright standard error (numpy), Holm's adjustment (multi
 bootstrap: the same seed and generator cannot be shared, so the interval must cover the estimate
 and its width fall within 20 % of scipy.stats.bootstrap's percentile interval of the same number
 of resamples on the same subjects.
+
+Every comparison that decides something (a quadrant, a letter, a rank, the HVS threshold) looks at
+the values rounded to nine decimals, ties to even, as the program's comparisons do; the medians are
+taken from the values as they stand. A variance of kappa within rounding of 0 is 0.
 """
 import json
 import math
@@ -35,6 +39,11 @@ AGREEMENT_WEIGHTS = np.array([[1, .5, 0, .5], [.5, 1, .5, 0], [0, .5, 1, .5], [.
 failures = []
 checked = 0
 bootstrap_checked = 0
+
+
+def rounded(value):
+    """The program's comparison rule: nine decimals, half to even (numpy's rint); NaN stays NaN."""
+    return np.rint(np.asarray(value, dtype=float) * 1e9) / 1e9
 
 
 def num(value):
@@ -81,9 +90,14 @@ def check_kappa(label, ours, table):
             close(f"{label} {key} (p_e = 1)", ours[key], math.nan)
         return
     with warnings.catch_warnings():
+        # Its z statistic divides by a standard error that perfect agreement makes 0.
         warnings.simplefilter("ignore", RuntimeWarning)
         result = cohens_kappa(table)
-    se = math.sqrt(max(result.var_kappa, 0.0))
+    # statsmodels' var_kappa is the numerator over n (1 - p_e)^4; a numerator that is 0 on paper
+    # comes out a few units of rounding either side of it.
+    pe = (rows * cols).sum()
+    numerator = result.var_kappa * n * (1 - pe) ** 4
+    se = math.sqrt(result.var_kappa) if rounded(numerator) > 0 else 0.0
     close(label + " kappa", ours["kappa"], result.kappa)
     close(label + " se", ours["se"], se)
     close(label + " low", ours["low"], result.kappa - Z * se)
@@ -263,7 +277,7 @@ def visit_measures(values):
         out[1] = sd
         out[2] = 100 * sd / out[0] if out[0] != 0 else math.nan
         out[3] = sd / math.sqrt(n / (n - 1))
-        out[4] = 100 * float(np.sum(steps > 5.5)) / (n - 1)
+        out[4] = 100 * float(np.sum(rounded(steps) > 5.5)) / (n - 1)
         out[5] = float(np.mean(steps))
     return out
 
@@ -287,7 +301,7 @@ def check_case(case):
         X, Y = medians[l], medians[3 + m]
         if any(math.isnan(v) for v in (x, y, X, Y)):
             return 0
-        worse_x, worse_y = x >= X, y >= Y
+        worse_x, worse_y = rounded(x) >= rounded(X), rounded(y) >= rounded(Y)
         return {(True, True): 1, (False, True): 2, (False, False): 3, (True, False): 4}[(worse_x, worse_y)]
 
     quadrants = np.array([[quadrant(p, c) for c in range(9)] for p in range(len(patients))], dtype=int)
@@ -346,7 +360,7 @@ def check_case(case):
             if n >= 2:
                 with warnings.catch_warnings():
                     warnings.simplefilter("ignore")
-                    result = stats.spearmanr(measures[both, a], measures[both, b])
+                    result = stats.spearmanr(rounded(measures[both, a]), rounded(measures[both, b]))
                 rho = result.correlation
                 close(label + " spearman", ours["rho"], rho)
             else:
@@ -380,7 +394,7 @@ def check_case(case):
             for p in range(len(patients)):
                 v = measures[p, k]
                 if ideal[p] in letters and not math.isnan(v):
-                    table[letters[ideal[p]], 0 if v < centre else 1] += 1
+                    table[letters[ideal[p]], 0 if rounded(v) < rounded(centre) else 1] += 1
         label = f"{name}: measure {k} against the marks"
         check_kappa(label, case["measure_ideal"][k], table)
         bootstraps(label, case["measure_ideal"][k], table, False, 3000 + k)

@@ -39,6 +39,269 @@
         <source>Ideal quadrant</source>
         <translation>Ideální kvadrant</translation>
     </message>
+    <message>
+        <source>Cohen&apos;s kappa between the combinations (patients: %1)</source>
+        <translation>Cohenova kappa mezi kombinacemi (pacientů: %1)</translation>
+    </message>
+    <message>
+        <source>Kappa</source>
+        <translation>Kappa</translation>
+    </message>
+    <message>
+        <source>A corner mark: the two share their convergence or their variability measure, so they agree on that letter for every patient and their kappa is high by construction.</source>
+        <translation>Značka v rohu: obě kombinace sdílejí míru konvergence nebo variability, takže se u každého pacienta shodnou na tomto písmenu a jejich kappa je vysoká už ze své podstaty.</translation>
+    </message>
+    <message>
+        <source>Spearman&apos;s rank correlation between the measures</source>
+        <translation>Spearmanova pořadová korelace mezi mírami</translation>
+    </message>
+    <message>
+        <source>Rho</source>
+        <translation>Rho</translation>
+    </message>
+    <message>
+        <source>kappa, 95% interval</source>
+        <translation>kappa, 95% interval</translation>
+    </message>
+    <message>
+        <source>bootstrap 95%</source>
+        <translation>bootstrap 95%</translation>
+    </message>
+    <message>
+        <source>weighted kappa</source>
+        <translation>vážená kappa</translation>
+    </message>
+</context>
+<context>
+    <name>AgreementReport</name>
+    <message>
+        <source>%1, sheet %2: method agreement report</source>
+        <translation>%1, list %2: zpráva o shodě metod</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Strana %1 z %2</translation>
+    </message>
+    <message>
+        <source>Method agreement report</source>
+        <translation>Zpráva o shodě metod</translation>
+    </message>
+    <message>
+        <source>Source and settings</source>
+        <translation>Zdroj a nastavení</translation>
+    </message>
+    <message>
+        <source>Workbook</source>
+        <translation>Sešit</translation>
+    </message>
+    <message>
+        <source>Sheet</source>
+        <translation>List</translation>
+    </message>
+    <message>
+        <source>Written</source>
+        <translation>Vytvořeno</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Program</translation>
+    </message>
+    <message>
+        <source>Glycated Hemoglobin %1</source>
+        <translation>Glykovaný hemoglobin %1</translation>
+    </message>
+    <message>
+        <source>Convergence measure</source>
+        <translation>Míra konvergence</translation>
+    </message>
+    <message>
+        <source>Variability measure</source>
+        <translation>Míra variability</translation>
+    </message>
+    <message>
+        <source>Centre</source>
+        <translation>Střed</translation>
+    </message>
+    <message>
+        <source>Offset count</source>
+        <translation>Počet vynechaných hodnot</translation>
+    </message>
+    <message>
+        <source>Method agreement</source>
+        <translation>Shoda metod</translation>
+    </message>
+    <message>
+        <source>judged against the median centre</source>
+        <translation>posuzováno vůči mediánu</translation>
+    </message>
+    <message>
+        <source>Bootstrap</source>
+        <translation>Bootstrap</translation>
+    </message>
+    <message>
+        <source>Patients</source>
+        <translation>Pacienti</translation>
+    </message>
+    <message>
+        <source>In a quadrant of the groups graph</source>
+        <translation>V kvadrantu grafu skupin</translation>
+    </message>
+    <message>
+        <source>%1 (left out for want of a value: %2)</source>
+        <translation>%1 (vynecháno pro chybějící hodnotu: %2)</translation>
+    </message>
+    <message>
+        <source>Quadrant %1</source>
+        <translation>Kvadrant %1</translation>
+    </message>
+    <message>
+        <source>%1 · %2 %</source>
+        <translation>%1 · %2 %</translation>
+    </message>
+    <message>
+        <source>With an ideal mark</source>
+        <translation>S označeným ideálním kvadrantem</translation>
+    </message>
+    <message>
+        <source>Groups graph</source>
+        <translation>Graf skupin</translation>
+    </message>
+    <message>
+        <source>Every patient placed against the %1 centre of the settings&apos; measures, with the count and share of each quadrant.</source>
+        <translation>Každý pacient umístěný vůči středu (%1) měr z nastavení, s počtem a podílem v každém kvadrantu.</translation>
+    </message>
+    <message>
+        <source>Agreement with the ideal marks</source>
+        <translation>Shoda s ideálními kvadranty</translation>
+    </message>
+    <message>
+        <source>No patient has an ideal quadrant, so nothing is compared with the marks. Mark patients in the program (right-click a patient) or give the batch command a marks file with --ideal.</source>
+        <translation>Žádný pacient nemá ideální kvadrant, s označením se tedy nic neporovnává. Označte pacienty v programu (pravým tlačítkem na pacienta) nebo předejte dávkovému příkazu soubor označení volbou --ideal.</translation>
+    </message>
+    <message>
+        <source>The nine combinations against the %1 marked patients, best kappa first. The weighted kappa gives half credit to quadrants that share a letter; PABAK adjusts kappa for prevalence and bias; p is the test of kappa = 0, Holm-adjusted over the nine.</source>
+        <translation>Devět kombinací vůči %1 označeným pacientům, nejvyšší kappa první. Vážená kappa započítá polovinu shody kvadrantům se společným písmenem; PABAK upravuje kappa o prevalenci a zkreslení; p je test kappa = 0 s Holmovou korekcí přes všech devět.</translation>
+    </message>
+    <message>
+        <source>Best combination: %1</source>
+        <translation>Nejlepší kombinace: %1</translation>
+    </message>
+    <message>
+        <source>Tests of its confusion matrix (Holm over the 9 x 2 tests):</source>
+        <translation>Testy její matice záměn (Holmova korekce přes 9 x 2 testů):</translation>
+    </message>
+    <message>
+        <source>Its quadrants against the marks follow on the next page.</source>
+        <translation>Její kvadranty vůči označení následují na další straně.</translation>
+    </message>
+    <message>
+        <source>Per quadrant against the marks</source>
+        <translation>Po kvadrantech vůči označení</translation>
+    </message>
+    <message>
+        <source>Without ideal marks there is nothing to show here.</source>
+        <translation>Bez označených ideálních kvadrantů zde není co ukázat.</translation>
+    </message>
+    <message>
+        <source>Sensitivity, specificity and predictive values of each quadrant against the patients marked in it: the share, its count and its Wilson 95% interval; the prevalence and bias index of the quadrant against the rest. First the best combination, %1, then all nine.</source>
+        <translation>Senzitivita, specificita a prediktivní hodnoty každého kvadrantu vůči pacientům v něm označeným: podíl, jeho počet a Wilsonův 95% interval; index prevalence a zkreslení kvadrantu vůči ostatním. Nejprve nejlepší kombinace, %1, potom všech devět.</translation>
+    </message>
+    <message>
+        <source>Is the disagreement systematic?</source>
+        <translation>Je neshoda systematická?</translation>
+    </message>
+    <message>
+        <source>For each combination against the marks: Bowker&apos;s test of symmetry (the combination confuses quadrant i with j as often as j with i) and the Stuart-Maxwell test of marginal homogeneity (it gives each quadrant as often as the marks do). A small p says that the disagreement leans one way. Holm-adjusted over the 9 x 2 tests.</source>
+        <translation>Pro každou kombinaci vůči označení: Bowkerův test symetrie (kombinace zaměňuje kvadrant i za j stejně často jako j za i) a Stuartův-Maxwellův test marginální homogenity (dává každý kvadrant stejně často jako označení). Malé p říká, že neshoda se přiklání jedním směrem. Holmova korekce přes 9 x 2 testů.</translation>
+    </message>
+    <message>
+        <source>The combinations with each other</source>
+        <translation>Kombinace navzájem</translation>
+    </message>
+    <message>
+        <source>Cohen&apos;s kappa of every pair of combinations over the patients with a quadrant under both; the figures of each pair follow on the next page.</source>
+        <translation>Cohenova kappa každé dvojice kombinací přes pacienty, kteří mají kvadrant u obou; čísla každé dvojice následují na další straně.</translation>
+    </message>
+    <message>
+        <source>Every pair of combinations</source>
+        <translation>Všechny dvojice kombinací</translation>
+    </message>
+    <message>
+        <source>Kappa with its large-sample and bootstrap 95% intervals, the weighted kappa, PABAK and the test of kappa = 0 (Holm-adjusted over the 36 pairs). Pairs that share an axis agree on one letter for every patient.</source>
+        <translation>Kappa s asymptotickým a bootstrapovým 95% intervalem, vážená kappa, PABAK a test kappa = 0 (Holmova korekce přes 36 dvojic). Dvojice se společnou osou se u každého pacienta shodnou na jednom písmenu.</translation>
+    </message>
+    <message>
+        <source>The single measures</source>
+        <translation>Jednotlivé míry</translation>
+    </message>
+    <message>
+        <source>Each program measure against the ideal marks on its own axis (B below the median, W at or above it):</source>
+        <translation>Každá míra programu vůči ideálním kvadrantům na své vlastní ose (B pod mediánem, W na něm nebo nad ním):</translation>
+    </message>
+    <message>
+        <source>Every patient is scored on three convergence measures (the median of the differences between consecutive values, the slope of a least-squares line, the exponent k of a fit C*e^(k*x)) and three variability measures (the standard deviation, the standard deviation of the differences after an offset, the interquartile range). A value below the population&apos;s median of its measure is better (B), at or above it worse (W); the letters of one convergence and one variability measure place the patient in quadrant 1 W/W, 2 B/W, 3 B/B or 4 W/B. The method agreement compares the nine combinations c = 3 l + m of convergence measure l and variability measure m, always against the median centre.</source>
+        <translation>Každý pacient je hodnocen třemi mírami konvergence (medián rozdílů po sobě jdoucích hodnot, směrnice přímky metodou nejmenších čtverců, exponent k proložení C*e^(k*x)) a třemi mírami variability (směrodatná odchylka, směrodatná odchylka rozdílů po posunu, mezikvartilové rozpětí). Hodnota pod mediánem populace pro danou míru je lepší (B), na něm nebo nad ním horší (W); písmena jedné míry konvergence a jedné míry variability zařadí pacienta do kvadrantu 1 W/W, 2 B/W, 3 B/B nebo 4 W/B. Shoda metod porovnává devět kombinací c = 3 l + m míry konvergence l a míry variability m, vždy vůči mediánu.</translation>
+    </message>
+    <message>
+        <source>Cohen&apos;s kappa (Cohen, 1960) with the large-sample standard error of Fleiss, Cohen and Everitt (1969) and the interval kappa ± 1.959964 SE; the z test of kappa = 0 with the standard error under the null hypothesis of the same source, two-sided.</source>
+        <translation>Cohenova kappa (Cohen, 1960) s asymptotickou směrodatnou chybou podle Fleisse, Cohena a Everitta (1969) a intervalem kappa ± 1,959964 SE; oboustranný z test kappa = 0 se směrodatnou chybou za nulové hypotézy z téhož zdroje.</translation>
+    </message>
+    <message>
+        <source>The weighted kappa (Cohen, 1968) with the axis weights 1 for the same quadrant, 0.5 for two quadrants that share the letter of one axis, 0 for opposite quadrants; its standard error after Fleiss, Cohen and Everitt (1969).</source>
+        <translation>Vážená kappa (Cohen, 1968) s vahami os 1 pro týž kvadrant, 0,5 pro dva kvadranty se společným písmenem jedné osy, 0 pro protilehlé kvadranty; její směrodatná chyba podle Fleisse, Cohena a Everitta (1969).</translation>
+    </message>
+    <message>
+        <source>The prevalence-adjusted bias-adjusted kappa, PABAK = (4 p_o - 1) / 3, and for each quadrant against the rest the prevalence index (a - d) / n and the bias index (b - c) / n (Byrt, Bishop and Carlin, 1993).</source>
+        <translation>Kappa upravená o prevalenci a zkreslení, PABAK = (4 p_o - 1) / 3, a pro každý kvadrant vůči ostatním index prevalence (a - d) / n a index zkreslení (b - c) / n (Byrt, Bishop a Carlin, 1993).</translation>
+    </message>
+    <message>
+        <source>Per quadrant against the marks: sensitivity, specificity, positive and negative predictive value, each with the score interval of Wilson (1927).</source>
+        <translation>Po kvadrantech vůči označení: senzitivita, specificita, pozitivní a negativní prediktivní hodnota, každá se skórovým intervalem podle Wilsona (1927).</translation>
+    </message>
+    <message>
+        <source>Bowker&apos;s (1948) test of symmetry and the Stuart-Maxwell test of marginal homogeneity (Stuart, 1955; Maxwell, 1970) of each confusion matrix, over the quadrants either rating uses.</source>
+        <translation>Bowkerův (1948) test symetrie a Stuartův-Maxwellův test marginální homogenity (Stuart, 1955; Maxwell, 1970) každé matice záměn, přes kvadranty, které používá aspoň jedno z hodnocení.</translation>
+    </message>
+    <message>
+        <source>Spearman&apos;s rank correlation (Spearman, 1904) with its t test (n - 2 degrees of freedom) and the Fisher-z interval with the standard error of Bonett and Wright (2000).</source>
+        <translation>Spearmanova pořadová korelace (Spearman, 1904) s t testem (n - 2 stupňů volnosti) a Fisherovým z intervalem se směrodatnou chybou podle Bonetta a Wrighta (2000).</translation>
+    </message>
+    <message>
+        <source>Holm&apos;s (1979) adjustment within each family of tests: the 36 pairs of combinations, the 9 combinations against the marks, the 66 pairs of measures, the 6 measures against the marks, and the 9 x 2 tests of symmetry and homogeneity.</source>
+        <translation>Holmova (1979) korekce v každé rodině testů: 36 dvojic kombinací, 9 kombinací vůči označení, 66 dvojic měr, 6 měr vůči označení a 9 x 2 testů symetrie a homogenity.</translation>
+    </message>
+    <message>
+        <source>Percentile bootstrap intervals of every kappa and weighted kappa (Efron and Tibshirani, 1993): %1; the patients of each table are resampled as a multinomial draw of its cells (binomial draws after Hörmann, 1993; xoshiro256** random numbers), so the intervals are the same on every run.</source>
+        <translation>Percentilové bootstrapové intervaly každé kappa a vážené kappa (Efron a Tibshirani, 1993): %1; pacienti každé tabulky se převzorkují jako multinomický výběr jejích polí (binomické výběry podle Hörmanna, 1993; náhodná čísla xoshiro256**), takže intervaly vycházejí při každém běhu stejně.</translation>
+    </message>
+    <message>
+        <source>A dash stands for a figure that is undefined: no patients, all in one category, or no marks.</source>
+        <translation>Pomlčka značí hodnotu, která není definována: žádní pacienti, všichni v jedné kategorii nebo žádná označení.</translation>
+    </message>
+    <message>
+        <source>References</source>
+        <translation>Literatura</translation>
+    </message>
+    <message>
+        <source>Every formula, with a worked example, is in the methods document that comes with the program (Help &gt; Methods).</source>
+        <translation>Každý vzorec s řešeným příkladem najdete v popisu metod dodávaném s programem (Nápověda &gt; Metody).</translation>
+    </message>
+    <message>
+        <source>Methods</source>
+        <translation>Metody</translation>
+    </message>
+    <message>
+        <source>Method agreement report: %1</source>
+        <translation>Zpráva o shodě metod: %1</translation>
+    </message>
+    <message>
+        <source>The PDF file could not be drawn.</source>
+        <translation>Soubor PDF nelze vykreslit.</translation>
+    </message>
+    <message>
+        <source>The bootstrap was turned off for this report: its intervals are left empty.</source>
+        <translation>Bootstrap byl pro tuto zprávu vypnut: jeho intervaly zůstávají prázdné.</translation>
+    </message>
 </context>
 <context>
     <name>AgreementWindow</name>
@@ -186,7 +449,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Spearman&apos;s rank correlation between the measures</source>
-        <translation>Spearmanova pořadová korelace mezi mírami</translation>
+        <translation type="vanished">Spearmanova pořadová korelace mezi mírami</translation>
     </message>
     <message>
         <source>Rho</source>
@@ -230,7 +493,237 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Cohen&apos;s kappa between the combinations (patients: %1)</source>
-        <translation>Cohenova kappa mezi kombinacemi (pacientů: %1)</translation>
+        <translation type="vanished">Cohenova kappa mezi kombinacemi (pacientů: %1)</translation>
+    </message>
+    <message>
+        <source>Kappa with its large-sample 95% interval and the bootstrap&apos;s; the weighted kappa gives half credit to quadrants that share a letter. Choose a row for its confusion matrix, quadrants and tests.</source>
+        <translation>Kappa s asymptotickým 95% intervalem a s bootstrapovým; vážená kappa započítá polovinu shody kvadrantům se společným písmenem. Zvolte řádek pro jeho matici záměn, kvadranty a testy.</translation>
+    </message>
+    <message>
+        <source>%1 of %2 patients marked</source>
+        <translation>označeno %1 z %2 pacientů</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>; judged against the median centre. %1.</source>
+        <translation>; posuzováno vůči mediánu. %1.</translation>
+    </message>
+    <message>
+        <source>Updating…</source>
+        <translation>Aktualizuje se…</translation>
+    </message>
+    <message>
+        <source>%1 against the ideal marks, per quadrant (Wilson 95% intervals), and the tests of symmetry and marginal homogeneity of its confusion matrix:</source>
+        <translation>%1 vůči ideálním kvadrantům po kvadrantech (Wilsonovy 95% intervaly) a testy symetrie a marginální homogenity její matice záměn:</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 z %2</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>ano</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>ne</translation>
+    </message>
+    <message>
+        <source>Weighted kappa</source>
+        <translation>Vážená kappa</translation>
+    </message>
+    <message>
+        <source>Weighted SE</source>
+        <translation>Vážená SE</translation>
+    </message>
+    <message>
+        <source>Weighted 95% low</source>
+        <translation>Vážená 95% dolní</translation>
+    </message>
+    <message>
+        <source>Weighted 95% high</source>
+        <translation>Vážená 95% horní</translation>
+    </message>
+    <message>
+        <source>PABAK</source>
+        <translation>PABAK</translation>
+    </message>
+    <message>
+        <source>Bootstrap low</source>
+        <translation>Bootstrap dolní</translation>
+    </message>
+    <message>
+        <source>Bootstrap high</source>
+        <translation>Bootstrap horní</translation>
+    </message>
+    <message>
+        <source>Weighted bootstrap low</source>
+        <translation>Vážená bootstrap dolní</translation>
+    </message>
+    <message>
+        <source>Weighted bootstrap high</source>
+        <translation>Vážená bootstrap horní</translation>
+    </message>
+    <message>
+        <source>z</source>
+        <translation>z</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>p</translation>
+    </message>
+    <message>
+        <source>p (Holm)</source>
+        <translation>p (Holm)</translation>
+    </message>
+    <message>
+        <source>Bootstrap 95%</source>
+        <translation>Bootstrap 95%</translation>
+    </message>
+    <message>
+        <source>Weighted 95%</source>
+        <translation>Vážená 95%</translation>
+    </message>
+    <message>
+        <source>Weighted bootstrap</source>
+        <translation>Vážená bootstrap</translation>
+    </message>
+    <message>
+        <source>%1 (%2 of %3; %4)</source>
+        <translation>%1 (%2 z %3; %4)</translation>
+    </message>
+    <message>
+        <source>1 W/W</source>
+        <translation>1 W/W</translation>
+    </message>
+    <message>
+        <source>2 B/W</source>
+        <translation>2 B/W</translation>
+    </message>
+    <message>
+        <source>3 B/B</source>
+        <translation>3 B/B</translation>
+    </message>
+    <message>
+        <source>4 W/B</source>
+        <translation>4 W/B</translation>
+    </message>
+    <message>
+        <source>&lt; %1</source>
+        <translation>&lt; %1</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>vypnut</translation>
+    </message>
+    <message>
+        <source>%1 resamples, seed %2</source>
+        <translation>%1 převzorkování, semínko %2</translation>
+    </message>
+    <message>
+        <source>Bootstrap: %1</source>
+        <translation>Bootstrap: %1</translation>
+    </message>
+    <message>
+        <source>Quadrant</source>
+        <translation>Kvadrant</translation>
+    </message>
+    <message>
+        <source>Sensitivity</source>
+        <translation>Senzitivita</translation>
+    </message>
+    <message>
+        <source>Specificity</source>
+        <translation>Specificita</translation>
+    </message>
+    <message>
+        <source>PPV</source>
+        <translation>PPH</translation>
+    </message>
+    <message>
+        <source>NPV</source>
+        <translation>NPH</translation>
+    </message>
+    <message>
+        <source>%1 95% low</source>
+        <translation>%1 95% dolní</translation>
+    </message>
+    <message>
+        <source>%1 95% high</source>
+        <translation>%1 95% horní</translation>
+    </message>
+    <message>
+        <source>Prevalence index</source>
+        <translation>Index prevalence</translation>
+    </message>
+    <message>
+        <source>Bias index</source>
+        <translation>Index zkreslení</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Chi-square</source>
+        <translation>Chí-kvadrát</translation>
+    </message>
+    <message>
+        <source>df</source>
+        <translation>st. v.</translation>
+    </message>
+    <message>
+        <source>Bowker (symmetry)</source>
+        <translation>Bowker (symetrie)</translation>
+    </message>
+    <message>
+        <source>Stuart-Maxwell (marginal homogeneity)</source>
+        <translation>Stuart-Maxwell (marginální homogenita)</translation>
+    </message>
+    <message>
+        <source>Shares an axis</source>
+        <translation>Společná osa</translation>
+    </message>
+    <message>
+        <source>
+Bootstrap 95% interval %1</source>
+        <translation>
+Bootstrapový 95% interval %1</translation>
+    </message>
+    <message>
+        <source>
+Weighted kappa = %1, 95% interval %2, bootstrap %3</source>
+        <translation>
+Vážená kappa = %1, 95% interval %2, bootstrap %3</translation>
+    </message>
+    <message>
+        <source>
+PABAK = %1</source>
+        <translation>
+PABAK = %1</translation>
+    </message>
+    <message>
+        <source>
+z = %1, p = %2 (Holm %3)</source>
+        <translation>
+z = %1, p = %2 (Holm %3)</translation>
+    </message>
+    <message>
+        <source>
+Shares an axis: both use the same measure on one axis, so they agree on that letter for every patient and kappa is high by construction.</source>
+        <translation>
+Společná osa: obě používají na jedné ose stejnou míru, takže se u každého pacienta shodnou na tomto písmenu a kappa je vysoká už ze své podstaty.</translation>
+    </message>
+    <message>
+        <source>
+95% interval %1
+p = %2 (Holm %3)</source>
+        <translation>
+95% interval %1
+p = %2 (Holm %3)</translation>
     </message>
 </context>
 <context>
@@ -752,6 +1245,34 @@ No mark was changed.</source>
     <message>
         <source>%1 marks.csv</source>
         <translation>%1 označení.csv</translation>
+    </message>
+    <message>
+        <source>Export report...</source>
+        <translation>Exportovat zprávu...</translation>
+    </message>
+    <message>
+        <source>Write a PDF report of the workbook: its groups graph, the method agreement and the methods</source>
+        <translation>Zapsat zprávu o sešitu ve formátu PDF: graf skupin, shodu metod a metody</translation>
+    </message>
+    <message>
+        <source>No data to report</source>
+        <translation>Nejsou žádná data pro zprávu</translation>
+    </message>
+    <message>
+        <source>Export report</source>
+        <translation>Export zprávy</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>Soubory PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report was written to %1.</source>
+        <translation>Zpráva byla zapsána do %1.</translation>
+    </message>
+    <message>
+        <source>The report could not be written to %1: %2</source>
+        <translation>Zprávu nelze zapsat do %1: %2</translation>
     </message>
 </context>
 <context>

@@ -165,6 +165,7 @@ void MainWindow::createActions()
     fileMenu->addAction(openAction);
     fileMenu->addAction(saveAction);
     fileMenu->addAction(exportGraphAction);
+    createReportAction();
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
     fileMenu->addAction(saveAnalysisAction);
@@ -417,11 +418,13 @@ bool MainWindow::openWorkbook(const QString &fileName)
     attachModel(resultsView, scoresModel);
     closeFileAction->setEnabled(true);
     agreementAction->setEnabled(true);
+    exportReportAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
     workbookFile = QFileInfo(fileName).fileName();
     workbookSheet = sheet.name;
     updateWindowTitle();
+    emit dataChanged();
 
     if (looksLikePercent(records))
         prompts->information(
@@ -540,28 +543,6 @@ void MainWindow::split()
     subWindow->show();
 }
 
-void MainWindow::methodAgreement()
-{
-    if (records.isEmpty()) {
-        prompts->information(this, tr("No data"), tr("No data to compare"));
-        return;
-    }
-    AgreementWindow *window = nullptr;
-    {
-        WaitCursor waitCursor;
-        window = new AgreementWindow(records, scores, medianCenter);
-    }
-    auto *subWindow = new QMdiSubWindow;
-    subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    subWindow->setWindowTitle(tr("Method agreement"));
-    mdiArea->addSubWindow(subWindow);
-    subWindow->setMinimumSize(640, 480);
-    subWindow->setWidget(window);
-    // As large as the area shows, so that the Copy buttons are in sight.
-    subWindow->resize(mdiArea->viewport()->size().boundedTo(QSize(1100, 800)).expandedTo(QSize(640, 480)));
-    subWindow->show();
-}
-
 void MainWindow::editConfig()
 {
     SettingsDialog dialog(this);
@@ -590,6 +571,7 @@ void MainWindow::editConfig()
     patientsModel->setResults(scores, medianCenter, averageCenter);
     scoresModel->refresh();
     patientsModel->refresh();
+    emit dataChanged();
 }
 
 void MainWindow::resetSelect()
@@ -678,6 +660,7 @@ void MainWindow::closeFile()
         return;
     closeFileAction->setEnabled(false);
     agreementAction->setEnabled(false);
+    exportReportAction->setEnabled(false);
     showGraphButton->setEnabled(false);
     resetSelectionButton->setEnabled(false);
 

@@ -51,6 +51,14 @@ public slots:
     void showMethods();
     void showAbout();
     void methodAgreement();
+    void exportReport();
+
+signals:
+    // The ideal marks changed: a mark from the menu, or an import.
+    void marksChanged();
+    // The patients, their scores or the centres changed: a workbook opened, or the settings
+    // computed them again.
+    void dataChanged();
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
@@ -89,6 +97,7 @@ public:
     QLabel *offsetLabel = nullptr;
     QMenu *analysisMenu = nullptr;
     QAction *agreementAction = nullptr;
+    QAction *exportReportAction = nullptr;
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;
@@ -123,6 +132,7 @@ protected:
 
 private:
     void createActions();
+    void createReportAction();
     void createWidgets();
     // The size and place the window starts with: where the user left it in the last run, else
     // large enough for a new graph window to fit whole in the graph area.

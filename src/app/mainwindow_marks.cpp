@@ -58,8 +58,10 @@ void MainWindow::showContextMenuForCurrentRow()
 
 void MainWindow::markContextRow(qint32 kvadrant)
 {
-    if (contextRow >= 0 && contextRow < records.size())
+    if (contextRow >= 0 && contextRow < records.size()) {
         records[contextRow].idealKvadrant = kvadrant;
+        emit marksChanged();
+    }
 }
 
 void MainWindow::setKvad1() { markContextRow(1); }
@@ -138,6 +140,7 @@ void MainWindow::importMarks()
     }
     for (int i = 0; i < records.size(); ++i)
         records[i].idealKvadrant = marked[i].idealKvadrant;
+    emit marksChanged();
 
     // When the file holds every mark there is, it keeps them as well as an export would.
     QVector<PatientRecord> fileAlone = records;

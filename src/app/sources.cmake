@@ -3,6 +3,7 @@ include(GNUInstallDirs)
 add_library(hba1c_app STATIC
   app/mainwindow.cpp app/mainwindow.h
   app/mainwindow_help.cpp app/mainwindow_marks.cpp app/mainwindow_place.cpp
+  app/mainwindow_agreement.cpp
   app/graphwindowsize.cpp app/graphwindowsize.h
   app/methodchoice.cpp app/methodchoice.h
   app/workbookfiles.cpp app/workbookfiles.h
@@ -13,7 +14,7 @@ add_library(hba1c_app STATIC
   app/filterfield.cpp app/filterfield.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_app PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport
-  hba1c_core hba1c_settings hba1c_models hba1c_graphs)
+  hba1c_core hba1c_settings hba1c_models hba1c_graphs hba1c_report)
 
 # "Help > Methods" shows docs/methods.md: installed in the documentation folder, found relative to
 # the program's own folder so that an installed tree can move as a whole; or, for a program run

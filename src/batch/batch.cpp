@@ -1,6 +1,7 @@
 #include "batch.h"
 
 #include "agreementcsv.h"
+#include "agreementreport.h"
 #include "commandline.h"
 #include "idealfile.h"
 #include "outputfiles.h"
@@ -14,8 +15,11 @@
 #include "inputreader.h"
 #include "resultsworkbook.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QGuiApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -96,7 +100,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         return std::fflush(stdout) == 0 ? ExitDone : ExitBadOutput;
     }
     if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty() &&
-        options.agreement.isEmpty())
+        options.agreement.isEmpty() && options.report.isEmpty())
         options.csv = QStringLiteral("-");
     *input = options.input;
 
@@ -138,7 +142,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     scorePatients(records, offset, &scores);
     // The literature's measures come from the series too.
     QVector<VisitMeasures> visits;
-    if (options.extended || !options.agreement.isEmpty())
+    const bool agreementAsked = !options.agreement.isEmpty() || !options.report.isEmpty();
+    if (options.extended || agreementAsked)
         visits = visitMeasures(records);
     if (!keepSeries) {
         for (PatientRecord &record : records)
@@ -161,14 +166,40 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
             status = ExitBadOutput;
         }
     }
-    if (!options.agreement.isEmpty()) {
+    agreement::MethodAgreement agreementResult;
+    if (agreementAsked) {
         agreement::AgreementOptions agreementOptions;
         agreementOptions.bootstrapReplicates = options.bootstrap ? *options.bootstrap : config->bootstrapReplicates();
-        const agreement::MethodAgreement result =
-            agreement::computeAgreement(records, scores, medianCenter, visits, agreementOptions);
-        const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
+        agreementResult = agreement::computeAgreement(records, scores, medianCenter, visits, agreementOptions);
+    }
+    if (!options.agreement.isEmpty()) {
+        const auto produce = [&agreementResult](const CsvSink &sink) { return writeAgreementCsv(agreementResult, sink); };
         if (!writeTextOutput(QStringLiteral("agreement CSV"), options.agreement, produce, &error)) {
             printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.report.isEmpty()) {
+        ReportInput report;
+        report.workbookFile = QFileInfo(options.input).fileName();
+        report.sheet = sheet.name;
+        report.created = QDateTime::currentDateTime();
+        report.programVersion = QStringLiteral(HBA1C_VERSION);
+        report.convergenceMethod = int(std::min<quint64>(config->convergenceMethod(), 2));
+        report.variabilityMethod = int(std::min<quint64>(config->varianceMethod(), 2));
+        report.medianCentre = config->useMedian() == 1;
+        report.offset = config->offsetCount();
+        report.scores = scores;
+        report.medianCenter = medianCenter;
+        report.averageCenter = averageCenter;
+        report.agreement = agreementResult;
+        QString reason;
+        if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            printError(QStringLiteral("cannot write the report %1: no graphical application to draw it")
+                           .arg(quoted(options.report)));
+            status = ExitBadOutput;
+        } else if (!writeAgreementReport(options.report, report, &reason)) {
+            printError(QStringLiteral("cannot write the report %1: %2").arg(quoted(options.report), reason));
             status = ExitBadOutput;
         }
     }

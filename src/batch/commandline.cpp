@@ -61,6 +61,10 @@ const std::vector<OptionSpec> &commandOptions()
         {{"agreement"}, ValueKind::OutputOrStdout, &Options::agreement, "FILE", HelpSection::Outputs,
          "the method agreement as one CSV (see below); FILE - is\n"
          "standard output; uses the marks of --ideal"},
+        {{"report"}, ValueKind::OutputFile, &Options::report, "FILE.pdf", HelpSection::Outputs,
+         "the PDF report (A4): source and settings, the groups graph, the\n"
+         "method agreement against the --ideal marks and between the\n"
+         "combinations, and the methods with their references"},
         {{"extended"}, ValueKind::None, &Options::extended, QString(), HelpSection::Outputs,
          "the scores CSV goes on with seven columns: count, mean,\n"
          "sample_sd, cv_percent, adjusted_sd, hvs_percent, arv"},
@@ -394,7 +398,7 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     if (result.csv == QLatin1String("-") && result.agreement == QLatin1String("-"))
         return fail(QStringLiteral("--csv and --agreement cannot both write to standard output; give one a file"));
     if (result.extended && result.csv.isEmpty() && (!result.results.isEmpty() || !result.analysis.isEmpty() ||
-                                                    !result.agreement.isEmpty()))
+                                                    !result.agreement.isEmpty() || !result.report.isEmpty()))
         return fail(QStringLiteral("option --extended adds columns to the --csv output; give --csv too"));
     *options = result;
     return true;

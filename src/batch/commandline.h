@@ -17,6 +17,7 @@ struct Options
     QString analysis;
     QString ideal;
     QString agreement;     // "-" is standard output
+    QString report;        // the PDF report
     bool extended = false; // the --csv lines go on with the literature's measures
     std::optional<qint32> convergence;
     std::optional<qint32> variability;

@@ -9,7 +9,7 @@ add_library(hba1c_batch STATIC
   batch/quoted.h
   batch/scorescsv.cpp batch/scorescsv.h)
 target_include_directories(hba1c_batch PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_batch PUBLIC hba1c_core)
+target_link_libraries(hba1c_batch PUBLIC hba1c_core hba1c_report)
 target_compile_definitions(hba1c_batch PRIVATE HBA1C_VERSION="${PROJECT_VERSION}")
 
 add_executable(hba1c-batch batch/main.cpp)

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "agreementpictures.h"
 #include "graphpicture.h"
 #include "methodagreement.h"
 
-#include <QStringList>
-#include <QVector>
 #include <QWidget>
 
 class QPainter;
 
 // A picture of the method agreement window. drawGraph is the one drawing routine: the paint event
-// and the SVG export both call it.
+// and the SVG export both call it; the drawing itself is the paint room's.
 class AgreementGraph : public QWidget
 {
     Q_OBJECT
@@ -27,60 +26,45 @@ private:
     GraphPicture picture;
 };
 
-// A symmetric matrix of values from -1 to 1 (kappa or rho) as coloured cells, the value printed in
-// each, the items named on both axes, with the colour legend; a tooltip per cell.
+// A symmetric matrix of values from -1 to 1 (kappa or rho) as coloured cells, with a tooltip per
+// cell.
 class AgreementHeatmap : public AgreementGraph
 {
     Q_OBJECT
 public:
-    // values and tooltips hold count x count entries, row by row; NaN shows as an empty grey cell.
-    AgreementHeatmap(QString title, QStringList labels, QVector<double> values, QStringList tooltips,
-                     QString legendTitle, QString footer);
+    // tooltips holds one text per cell, row by row.
+    AgreementHeatmap(AgreementPictures::Heatmap heatmap, QStringList tooltips);
 
     void drawGraph(QPainter *painter, double width, double height) override;
     // The tooltip of the cell under a point of the widget, empty outside the cells.
     QString toolTipAt(QPointF point) const;
+    void setHeatmap(AgreementPictures::Heatmap heatmap, QStringList tooltips);
+    const AgreementPictures::Heatmap &heatmap() const { return data; }
 
 protected:
     bool event(QEvent *event) override;
 
 private:
-    struct Extents
-    {
-        double rowLabels;
-        double columnLabels;
-        double title;
-        double footer;
-    };
-    Extents extents(const QFontMetricsF &metrics, double width) const;
-
-    QString title;
-    QStringList labels;
-    QVector<double> values;
+    AgreementPictures::Heatmap data;
     QStringList tooltips;
-    QString legendTitle;
-    QString footer;
 };
 
-// The nine combinations against the ideal marks, best first: kappa with its 95% interval on a
-// scale from -1 to 1, and the confusion matrix of the selected combination.
+// The nine combinations against the ideal marks, best first: kappa with its intervals on a scale
+// from -1 to 1, and the confusion matrix of the selected combination.
 class AgreementIdealGraph : public AgreementGraph
 {
     Q_OBJECT
 public:
-    AgreementIdealGraph(agreement::MethodAgreement agreement, QStringList combinationNames, QString emptyHint);
+    AgreementIdealGraph(agreement::MethodAgreement agreement, QString emptyHint);
 
     void drawGraph(QPainter *painter, double width, double height) override;
     int selectedCombination() const { return selected; }
     void setSelectedCombination(int combination);
+    // New numbers; the selection stays on the same combination.
+    void setAgreement(agreement::MethodAgreement agreement);
 
 private:
-    void drawRanking(QPainter *painter, const QRectF &area);
-    void drawConfusion(QPainter *painter, const QRectF &area);
-
     agreement::MethodAgreement result;
-    QStringList names;
     QString hint;
-    std::array<int, kCombinationCount> ranked;
     int selected;
 };

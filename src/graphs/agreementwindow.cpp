@@ -1,129 +1,123 @@
 #include "agreementwindow.h"
 
 #include "agreementgraphs.h"
+#include "agreementpictures.h"
 #include "svgexport.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
-#include <QSplitter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSvgGenerator>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 #include <cmath>
 
 using namespace agreement;
+using AgreementTables::Numbers;
+using AgreementTables::Table;
 
 namespace {
 
-QStringList combinationNames()
+// Changes that come in a burst (marks typed one after another) are computed once.
+constexpr int kSettleMilliseconds = 150;
+
+MethodAgreement compute(const AgreementInput &input)
 {
-    const QStringList convergence = {AgreementWindow::tr("Med. diff."), AgreementWindow::tr("Lin. LS"),
-                                     AgreementWindow::tr("Exp. k")};
-    const QStringList variability = {AgreementWindow::tr("SD"), AgreementWindow::tr("Diff. SD"),
-                                     AgreementWindow::tr("IQR")};
-    QStringList names;
-    for (int c = 0; c < kCombinationCount; ++c)
-        names.append(AgreementWindow::tr("%1 + %2").arg(convergence.at(c / 3), variability.at(c % 3)));
-    return names;
+    return computeAgreement(input.records, input.scores, input.medianCenter, {}, input.options);
 }
 
-QStringList measureNames()
+QTableWidget *makeTable()
 {
-    return {AgreementWindow::tr("Med. diff."), AgreementWindow::tr("Lin. LS"), AgreementWindow::tr("Exp. k"),
-            AgreementWindow::tr("SD"),         AgreementWindow::tr("Diff. SD"), AgreementWindow::tr("IQR"),
-            AgreementWindow::tr("Mean"),       AgreementWindow::tr("Sample SD"), AgreementWindow::tr("CV %"),
-            AgreementWindow::tr("Adjusted SD"), AgreementWindow::tr("HVS %"),   AgreementWindow::tr("ARV")};
-}
-
-QString abbreviations()
-{
-    return AgreementWindow::tr("Med. diff.: median difference; Lin. LS: linear least squares; Exp. k: C*e^(k*x); "
-                               "SD: standard deviation; Diff. SD: difference standard deviation offset; IQR: "
-                               "interquartile range. Judged against the median of each measure.");
-}
-
-// For the screen: a few digits; an en dash where there is no number.
-QString shown(double value, int decimals = 3)
-{
-    return std::isnan(value) ? QStringLiteral("\u2013") : QString::number(value, 'f', decimals);
-}
-
-QString interval(const KappaStatistics &k)
-{
-    if (std::isnan(k.low))
-        return QStringLiteral("\u2013");
-    return AgreementWindow::tr("%1 to %2").arg(shown(k.low), shown(k.high));
-}
-
-// For the clipboard: every digit that the double holds, with the decimal separator of the user's
-// locale (a spreadsheet reads a pasted number by it) and no group separators, and an empty cell for
-// no number, so that a spreadsheet reads numbers only.
-QString exact(double value)
-{
-    if (std::isnan(value))
-        return QString();
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QStringList kappaCells(const KappaStatistics &k)
-{
-    return {QString::number(k.n), exact(k.agreement), exact(k.kappa), exact(k.standardError), exact(k.low),
-            exact(k.high)};
-}
-
-QStringList kappaHeader()
-{
-    return {AgreementWindow::tr("n"),  AgreementWindow::tr("Agreement"), AgreementWindow::tr("Kappa"),
-            AgreementWindow::tr("SE"), AgreementWindow::tr("95% low"),   AgreementWindow::tr("95% high")};
-}
-
-QString kappaToolTip(const QString &first, const QString &second, const KappaStatistics &k)
-{
-    return AgreementWindow::tr("%1 and %2\nn = %3\nAgreement p_o = %4\nKappa = %5, 95% interval %6")
-        .arg(first, second)
-        .arg(k.n)
-        .arg(shown(k.agreement), shown(k.kappa), interval(k));
-}
-
-QTableWidgetItem *item(const QString &text, bool number = true)
-{
-    auto *cell = new QTableWidgetItem(text);
-    cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    if (number)
-        cell->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return cell;
-}
-
-QTableWidget *makeTable(const QStringList &header, int rows)
-{
-    auto *table = new QTableWidget(rows, header.size());
-    table->setHorizontalHeaderLabels(header);
+    auto *table = new QTableWidget;
     table->verticalHeader()->setVisible(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
+    table->setWordWrap(false);
     return table;
+}
+
+// Holds rows rows whole, no more: the table does not take space the picture could use, and no
+// row hides under a scroll bar.
+void fitRows(QTableWidget *table, int rows)
+{
+    const int height = table->horizontalHeader()->sizeHint().height() + rows * table->verticalHeader()->defaultSectionSize()
+        + 2 * table->frameWidth() + table->horizontalScrollBar()->sizeHint().height();
+    table->setMinimumHeight(height);
+    table->setMaximumHeight(height);
+}
+
+void fill(QTableWidget *table, const Table &content)
+{
+    table->setColumnCount(content.header.size());
+    table->setRowCount(content.rows.size());
+    table->setHorizontalHeaderLabels(content.header);
+    for (int r = 0; r < content.rows.size(); ++r) {
+        for (int c = 0; c < content.header.size(); ++c) {
+            QTableWidgetItem *cell = table->item(r, c);
+            if (!cell) {
+                cell = new QTableWidgetItem;
+                cell->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+                table->setItem(r, c, cell);
+            }
+            cell->setText(content.rows.at(r).value(c));
+            const bool numeric = c < content.numeric.size() && content.numeric.at(c);
+            cell->setTextAlignment(Qt::Alignment(numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        }
+        if (r < content.rowItems.size())
+            table->item(r, 0)->setData(Qt::UserRole, content.rowItems.at(r));
+    }
+}
+
+QStringList combinationToolTips(const MethodAgreement &result)
+{
+    QStringList tooltips;
+    for (int row = 0; row < kCombinationCount; ++row)
+        for (int column = 0; column < kCombinationCount; ++column)
+            tooltips.append(AgreementTables::combinationToolTip(result, row, column));
+    return tooltips;
+}
+
+QStringList measureToolTips(const MethodAgreement &result)
+{
+    QStringList tooltips;
+    for (int row = 0; row < kMeasures; ++row)
+        for (int column = 0; column < kMeasures; ++column)
+            tooltips.append(AgreementTables::measureToolTip(result, row, column));
+    return tooltips;
+}
+
+QString noMarksHint()
+{
+    return AgreementWindow::tr(
+        "The ideal marks are compared here once patients are marked: right-click a patient in the patients list.");
 }
 
 } // namespace
 
-AgreementWindow::AgreementWindow(QVector<PatientRecord> records, QVector<PatientScores> scores,
-                                 PatientScores medianCenter, QWidget *parent)
-    : QWidget(parent), records(std::move(records)), scores(std::move(scores)), medianCenter(medianCenter)
+AgreementWindow::AgreementWindow(AgreementInput input, QWidget *parent)
+    : QWidget(parent), current(std::move(input))
 {
-    result = computeAgreement(this->records, this->scores, this->medianCenter);
+    result = compute(current);
 
+    captionLabel = new QLabel;
+    captionLabel->setWordWrap(true);
+    captionLabel->setContentsMargins(4, 2, 4, 2);
     tabWidget = new QTabWidget;
     tabWidget->addTab(makeCombinationsTab(), tr("Combinations"));
     tabWidget->addTab(makeIdealTab(), tr("Ideal marks"));
@@ -134,30 +128,36 @@ AgreementWindow::AgreementWindow(QVector<PatientRecord> records, QVector<Patient
     tabWidget->setCornerWidget(copyButton, Qt::TopRightCorner);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tabWidget);
+    layout->setSpacing(2);
+    layout->addWidget(captionLabel);
+    layout->addWidget(tabWidget, 1);
+
+    settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(kSettleMilliseconds);
+    connect(settle, &QTimer::timeout, this, &AgreementWindow::startComputing);
+    watcher = new QFutureWatcher<MethodAgreement>(this);
+    connect(watcher, &QFutureWatcher<MethodAgreement>::finished, this, &AgreementWindow::computed);
+
+    showResult();
+}
+
+AgreementWindow::~AgreementWindow()
+{
+    // The computation holds copies of its data; its result has nowhere to go.
+    watcher->disconnect(this);
 }
 
 QWidget *AgreementWindow::makeCombinationsTab()
 {
-    const QStringList names = combinationNames();
-    QVector<double> values;
-    QStringList tooltips;
-    for (int row = 0; row < kCombinationCount; ++row) {
-        for (int column = 0; column < kCombinationCount; ++column) {
-            const KappaStatistics &k = result.combinationPair(row, column);
-            values.append(k.kappa);
-            tooltips.append(kappaToolTip(names.at(row), names.at(column), k));
-        }
-    }
-    combinationsGraph =
-        new AgreementHeatmap(tr("Cohen's kappa between the combinations (patients: %1)").arg(result.patients), names,
-                             values, tooltips, tr("Kappa"), abbreviations());
+    combinationsGraph = new AgreementHeatmap(AgreementPictures::combinationsHeatmap(result), combinationToolTips(result));
     return combinationsGraph;
 }
 
 QWidget *AgreementWindow::makeIdealTab()
 {
-    const QStringList names = combinationNames();
+    // The ranking comes first and whole; what does not fit below it in a small window scrolls, so
+    // that nothing is squeezed over anything else.
     auto *content = new QWidget;
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -165,88 +165,157 @@ QWidget *AgreementWindow::makeIdealTab()
                                  "and choose the quadrant the patient ideally belongs in."));
     noMarksLabel->setWordWrap(true);
     layout->addWidget(noMarksLabel);
-    if (result.markedPatients > 0)
-        noMarksLabel->hide();
 
-    // The standard error and the bounds as numbers are in the copy; the interval shows them here.
-    idealTable = makeTable({tr("Rank"), tr("Combination"), tr("n"), tr("Agreement"), tr("Kappa"), tr("95% interval")},
-                           kCombinationCount);
-    const std::array<int, kCombinationCount> ranked = rankedByIdeal(result);
-    for (int position = 0; position < kCombinationCount; ++position) {
-        const int c = ranked[std::size_t(position)];
-        const KappaStatistics &k = result.ideal[std::size_t(c)].statistics;
-        idealTable->setItem(position, 0, item(QString::number(position + 1)));
-        idealTable->setItem(position, 1, item(names.at(c), false));
-        idealTable->setItem(position, 2, item(QString::number(k.n)));
-        idealTable->setItem(position, 3, item(shown(k.agreement)));
-        idealTable->setItem(position, 4, item(shown(k.kappa)));
-        idealTable->setItem(position, 5, item(interval(k)));
-        idealTable->item(position, 0)->setData(Qt::UserRole, c);
-    }
+    idealTable = makeTable();
+    fill(idealTable, AgreementTables::idealRanking(result, Numbers::Shown));
+    fitRows(idealTable, kCombinationCount);
+    idealTable->setToolTip(tr("Kappa with its large-sample 95% interval and the bootstrap's; the weighted kappa "
+                              "gives half credit to quadrants that share a letter. Choose a row for its "
+                              "confusion matrix, quadrants and tests."));
+    layout->addWidget(idealTable);
 
-    idealGraph = new AgreementIdealGraph(
-        result, names,
-        tr("The ideal marks are compared here once patients are marked: right-click a patient in the patients list."));
+    idealGraph = new AgreementIdealGraph(result, noMarksHint());
+    idealGraph->setMinimumHeight(300);
+    layout->addWidget(idealGraph, 1);
     connect(idealTable, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (row >= 0 && idealTable->item(row, 0))
-            idealGraph->setSelectedCombination(idealTable->item(row, 0)->data(Qt::UserRole).toInt());
+            showSelected(idealTable->item(row, 0)->data(Qt::UserRole).toInt());
     });
-    idealTable->selectRow(0);
 
-    auto *splitter = new QSplitter(Qt::Vertical);
-    splitter->addWidget(idealTable);
-    splitter->addWidget(idealGraph);
-    splitter->setStretchFactor(1, 1);
-    layout->addWidget(splitter, 1);
-    return content;
+    selectedLabel = new QLabel;
+    selectedLabel->setWordWrap(true);
+    layout->addWidget(selectedLabel);
+    quadrantTable = makeTable();
+    quadrantTable->setSelectionMode(QAbstractItemView::NoSelection);
+    fitRows(quadrantTable, 4);
+    layout->addWidget(quadrantTable);
+    testsTable = makeTable();
+    testsTable->setSelectionMode(QAbstractItemView::NoSelection);
+    fitRows(testsTable, 2);
+    layout->addWidget(testsTable);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
 }
 
 QWidget *AgreementWindow::makeMeasuresTab()
 {
-    const QStringList names = measureNames();
-    QVector<double> values;
-    QStringList tooltips;
-    for (int row = 0; row < kMeasures; ++row) {
-        for (int column = 0; column < kMeasures; ++column) {
-            const RankCorrelation &r = result.measurePair(row, column);
-            values.append(r.rho);
-            tooltips.append(tr("%1 and %2\nn = %3\nSpearman's rho = %4")
-                                .arg(names.at(row), names.at(column))
-                                .arg(r.n)
-                                .arg(shown(r.rho)));
-        }
-    }
-    measuresGraph = new AgreementHeatmap(
-        tr("Spearman's rank correlation between the measures"), names, values, tooltips, tr("Rho"),
-        tr("CV: coefficient of variation; HVS: HbA1c variability score; ARV: average real variability. Each pair "
-           "over the patients with a number for both."));
+    measuresGraph = new AgreementHeatmap(AgreementPictures::measuresHeatmap(result), measureToolTips(result));
+    measuresGraph->setMinimumHeight(380);
 
-    measureTable = makeTable({tr("Measure"), tr("n"), tr("Agreement"), tr("Kappa"), tr("95% interval")},
-                             kProgramMeasures);
-    for (int m = 0; m < kProgramMeasures; ++m) {
-        const KappaStatistics &k = result.measureIdeal[std::size_t(m)];
-        measureTable->setItem(m, 0, item(names.at(m), false));
-        measureTable->setItem(m, 1, item(QString::number(k.n)));
-        measureTable->setItem(m, 2, item(shown(k.agreement)));
-        measureTable->setItem(m, 3, item(shown(k.kappa)));
-        measureTable->setItem(m, 4, item(interval(k)));
-    }
-    auto *tableBox = new QWidget;
-    auto *tableLayout = new QVBoxLayout(tableBox);
-    tableLayout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget;
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(measuresGraph, 1);
     auto *tableTitle = new QLabel(tr("Each measure against the ideal marks on its own axis (B below the median, "
                                      "W at or above it):"));
     tableTitle->setWordWrap(true);
-    tableLayout->addWidget(tableTitle);
-    tableLayout->addWidget(measureTable);
+    layout->addWidget(tableTitle);
+    measureTable = makeTable();
+    fitRows(measureTable, kProgramMeasures);
+    layout->addWidget(measureTable);
 
-    // The heatmap is square: the table goes beside it.
-    auto *splitter = new QSplitter(Qt::Horizontal);
-    splitter->addWidget(measuresGraph);
-    splitter->addWidget(tableBox);
-    splitter->setStretchFactor(0, 3);
-    splitter->setStretchFactor(1, 2);
-    return splitter;
+    // The heatmap first; the table below it scrolls into sight in a small window.
+    auto *scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(content);
+    return scroll;
+}
+
+void AgreementWindow::showResult()
+{
+    const QString marked = tr("%1 of %2 patients marked").arg(QLocale().toString(result.markedPatients),
+                                                             QLocale().toString(result.patients));
+    QString caption = current.workbook.isEmpty() ? marked : tr("%1: %2").arg(current.workbook, marked);
+    caption += tr("; judged against the median centre. %1.").arg(AgreementTables::bootstrapNote(result));
+    if (isUpdating())
+        caption += QLatin1Char(' ') + tr("Updating\u2026");
+    captionLabel->setText(caption);
+
+    combinationsGraph->setHeatmap(AgreementPictures::combinationsHeatmap(result), combinationToolTips(result));
+    measuresGraph->setHeatmap(AgreementPictures::measuresHeatmap(result), measureToolTips(result));
+    fill(measureTable, AgreementTables::measureIdeal(result, Numbers::Shown));
+
+    noMarksLabel->setVisible(result.markedPatients == 0);
+    const int selected = idealGraph->selectedCombination();
+    idealGraph->setAgreement(result);
+    const Table ranking = AgreementTables::idealRanking(result, Numbers::Shown);
+    {
+        // Refilling moves the current row; the selection stays on its combination.
+        const QSignalBlocker blocker(idealTable);
+        fill(idealTable, ranking);
+        const int row = ranking.rowItems.indexOf(selected);
+        idealTable->selectRow(row < 0 ? 0 : row);
+    }
+    showSelected(selected);
+}
+
+void AgreementWindow::showSelected(int combination)
+{
+    if (combination < 0 || combination >= kCombinationCount)
+        return;
+    idealGraph->setSelectedCombination(combination);
+    selectedLabel->setText(tr("%1 against the ideal marks, per quadrant (Wilson 95% intervals), and the tests "
+                              "of symmetry and marginal homogeneity of its confusion matrix:")
+                               .arg(AgreementTables::combinationNames().value(combination)));
+    fill(quadrantTable, AgreementTables::quadrantAccuracy(result, combination, Numbers::Shown));
+    fill(testsTable, AgreementTables::symmetryTests(result, combination, Numbers::Shown));
+    // The counts behind each share, where the cell has no room for them.
+    const IdealAgreement &ideal = result.ideal[std::size_t(combination)];
+    for (int q = 0; q < 4 && q < quadrantTable->rowCount(); ++q) {
+        const QuadrantAccuracy &a = ideal.quadrants[std::size_t(q)];
+        const Proportion *shares[] = {&a.sensitivity, &a.specificity, &a.ppv, &a.npv};
+        for (int s = 0; s < 4; ++s) {
+            if (QTableWidgetItem *cell = quadrantTable->item(q, 1 + s))
+                cell->setToolTip(tr("%1 of %2").arg(QLocale().toString(shares[s]->count),
+                                                     QLocale().toString(shares[s]->total)));
+        }
+    }
+}
+
+int AgreementWindow::selectedCombination() const { return idealGraph->selectedCombination(); }
+
+bool AgreementWindow::isUpdating() const { return settle->isActive() || watcher->isRunning() || pending; }
+
+void AgreementWindow::setInput(AgreementInput input)
+{
+    current = std::move(input);
+    if (watcher->isRunning())
+        pending = true;
+    settle->start();
+    const QString updating = tr("Updating\u2026");
+    if (!captionLabel->text().endsWith(updating))
+        captionLabel->setText(captionLabel->text() + QLatin1Char(' ') + updating);
+}
+
+void AgreementWindow::startComputing()
+{
+    if (watcher->isRunning()) {
+        pending = true;
+        return;
+    }
+    pending = false;
+    const AgreementInput input = current;
+    watcher->setFuture(QtConcurrent::run([input] { return compute(input); }));
+}
+
+void AgreementWindow::computed()
+{
+    if (pending || settle->isActive()) {
+        // Newer data came in while this ran: its figures are already out of date.
+        if (!settle->isActive())
+            startComputing();
+        return;
+    }
+    result = watcher->result();
+    showResult();
+    emit updated();
 }
 
 AgreementGraph *AgreementWindow::currentGraph() const
@@ -263,50 +332,46 @@ AgreementGraph *AgreementWindow::currentGraph() const
     }
 }
 
+Table AgreementWindow::currentPageTable() const
+{
+    switch (tabWidget->currentIndex()) {
+    case CombinationsTab:
+        return AgreementTables::combinationPairs(result, Numbers::Shown);
+    case IdealTab:
+        return AgreementTables::idealRanking(result, Numbers::Shown);
+    case MeasuresTab:
+        return AgreementTables::measureIdeal(result, Numbers::Shown);
+    default:
+        return {};
+    }
+}
+
 QString AgreementWindow::tableText(int tab) const
 {
-    const QChar tabCharacter(QLatin1Char('\t'));
-    QStringList lines;
-    const auto line = [&lines, tabCharacter](const QStringList &cells) { lines.append(cells.join(tabCharacter)); };
+    const QString gap(QLatin1Char('\n'));
     switch (tab) {
-    case CombinationsTab: {
-        const QStringList names = combinationNames();
-        line(QStringList{tr("First"), tr("Second")} + kappaHeader());
-        for (int c1 = 0; c1 < kCombinationCount; ++c1)
-            for (int c2 = c1 + 1; c2 < kCombinationCount; ++c2)
-                line(QStringList{names.at(c1), names.at(c2)} + kappaCells(result.combinationPair(c1, c2)));
-        break;
-    }
-    case IdealTab: {
-        const QStringList names = combinationNames();
-        line(QStringList{tr("Rank"), tr("Combination")} + kappaHeader());
-        const std::array<int, kCombinationCount> ranked = rankedByIdeal(result);
-        for (int position = 0; position < kCombinationCount; ++position) {
-            const int c = ranked[std::size_t(position)];
-            line(QStringList{QString::number(position + 1), names.at(c)}
-                 + kappaCells(result.ideal[std::size_t(c)].statistics));
-        }
-        break;
-    }
+    case CombinationsTab:
+        return AgreementTables::tabSeparated(AgreementTables::combinationPairs(result, Numbers::Exact));
+    case IdealTab:
+        return AgreementTables::tabSeparated(AgreementTables::idealRanking(result, Numbers::Exact)) + gap
+            + AgreementTables::tabSeparated(AgreementTables::quadrantAccuracy(result, -1, Numbers::Exact)) + gap
+            + AgreementTables::tabSeparated(AgreementTables::symmetryTests(result, -1, Numbers::Exact));
     case MeasuresTab: {
-        const QStringList names = measureNames();
-        line(QStringList{tr("Measure")} + kappaHeader());
-        for (int m = 0; m < kProgramMeasures; ++m)
-            line(QStringList{names.at(m)} + kappaCells(result.measureIdeal[std::size_t(m)]));
-        lines.append(QString());
-        line(QStringList{tr("Spearman's rho")} + names);
+        QString text = AgreementTables::tabSeparated(AgreementTables::measureIdeal(result, Numbers::Exact)) + gap;
+        const QStringList names = AgreementTables::measureNames();
+        const QChar tabCharacter(QLatin1Char('\t'));
+        text += (QStringList{tr("Spearman's rho")} + names).join(tabCharacter) + QLatin1Char('\n');
         for (int a = 0; a < kMeasures; ++a) {
             QStringList cells{names.at(a)};
             for (int b = 0; b < kMeasures; ++b)
-                cells.append(exact(result.measurePair(a, b).rho));
-            line(cells);
+                cells.append(AgreementTables::number(result.measurePair(a, b).rho, Numbers::Exact));
+            text += cells.join(tabCharacter) + QLatin1Char('\n');
         }
-        break;
+        return text + gap + AgreementTables::tabSeparated(AgreementTables::measurePairs(result, Numbers::Exact));
     }
     default:
-        break;
+        return QString();
     }
-    return lines.isEmpty() ? QString() : lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 void AgreementWindow::copyTable(int tab)
@@ -348,8 +413,17 @@ bool writeAgreementSvg(const QString &fileName, AgreementWindow *window, QString
     }
     painter.setFont(graph->font());
     painter.translate((geometry.paper.width() - pageWidth) * 0.5, (geometry.paper.height() - pageHeight) * 0.5);
-    // Square pictures: the page's width, and as tall as a heatmap needs, at most the page.
-    graph->drawGraph(&painter, pageWidth, std::min(pageHeight, pageWidth * 0.9));
+    // The picture above, as tall as a square heatmap needs, and its figures below it.
+    const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
+    const double pictureHeight = ideal ? pageHeight * 0.42 : std::min(pageHeight * 0.62, pageWidth * 0.9);
+    graph->drawGraph(&painter, pageWidth, pictureHeight);
+    QFont small = graph->font();
+    small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
+    painter.setFont(small);
+    const QRectF below(0, pictureHeight + 8, pageWidth, pageHeight - pictureHeight - 8);
+    painter.drawText(QRectF(below.left(), below.top(), below.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
+                     AgreementTables::bootstrapNote(window->agreement()));
+    AgreementPictures::drawTable(&painter, window->currentPageTable(), below.adjusted(0, 16, 0, 0));
     painter.end();
     if (!file.commit())
         return fail(file.errorString());

@@ -2,6 +2,9 @@
 # only, so that the batch command draws them without widgets. One idea a file: the view and the
 # arithmetic of each graph, the placement of labels and ticks, and the drawing routines.
 add_library(hba1c_paint STATIC
+  paint/agreementgeometry.cpp paint/agreementgeometry.h
+  paint/agreementpictures.cpp paint/agreementpictures.h
+  paint/agreementtables.cpp paint/agreementtables.h
   paint/groupsgraph.cpp paint/groupsgraph.h
   paint/labelspace.cpp paint/labelspace.h
   paint/palette.cpp paint/palette.h
@@ -13,4 +16,4 @@ add_library(hba1c_paint STATIC
   paint/valuegeometry.cpp paint/valuegeometry.h
   paint/valuegraph.cpp paint/valuegraph.h)
 target_include_directories(hba1c_paint PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(hba1c_paint PUBLIC Qt::Gui hba1c_scoring)
+target_link_libraries(hba1c_paint PUBLIC Qt::Gui hba1c_scoring hba1c_agreement)

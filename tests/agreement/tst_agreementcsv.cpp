@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -279,6 +280,64 @@ private slots:
         QCOMPARE(again.out, file.readAll());
     }
 
+    void batchWritesTheReport()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QFile ideal(dir.filePath(QStringLiteral("ideal.csv")));
+        QVERIFY(ideal.open(QIODevice::WriteOnly));
+        ideal.write("row,quadrant\n2,1\n3,2\n4,3\n5,4\n6,1\n7,2\n8,3\n9,4\n10,1\n");
+        ideal.close();
+        const QString report = dir.filePath(QStringLiteral("report.pdf"));
+        const QString csv = dir.filePath(QStringLiteral("agreement.csv"));
+        // The report asks for a display on no machine: it is drawn off screen whatever the
+        // environment says.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("DISPLAY"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(QStringLiteral(HBA1C_BATCH_EXE), {QStringLiteral("--ideal"), ideal.fileName(),
+                                                         QStringLiteral("--report"), report, QStringLiteral("--agreement"),
+                                                         csv, QStringLiteral("--bootstrap"), QStringLiteral("300"),
+                                                         kSampleCohort});
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+        QFile pdf(report);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        const QByteArray bytes = pdf.readAll();
+        QVERIFY(bytes.startsWith("%PDF-"));
+        QVERIFY(bytes.trimmed().endsWith("%%EOF"));
+        // Both outputs from the one computation: the CSV's resamples are the report's.
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(valueOf(file.readAll().split('\n'), "bootstrap,,,replicates"), QByteArray("300"));
+
+        // A report that cannot be written is named, the other outputs are still written, exit 3.
+        const Run failed = batch({QStringLiteral("--report"), dir.filePath(QStringLiteral("no folder/r.pdf")),
+                                  QStringLiteral("--csv"), QStringLiteral("-"), kSampleCohort},
+                                 dir.path());
+        QCOMPARE(failed.exitCode, 3);
+        QVERIFY2(failed.err.contains("cannot write the report"), failed.err.constData());
+        QVERIFY(failed.out.startsWith(kScoresCsvHeader));
+    }
+
+    void batchLinksNoWidgets()
+    {
+        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+        if (readelf.isEmpty())
+            QSKIP("readelf (binutils) is missing");
+        QProcess process;
+        process.start(readelf, {QStringLiteral("-d"), QStringLiteral(HBA1C_BATCH_EXE)});
+        QVERIFY(process.waitForFinished(60000));
+        const QByteArray needed = process.readAllStandardOutput();
+        QVERIFY2(needed.contains("Qt") && needed.contains("Core"), needed.constData());
+        QVERIFY2(!needed.contains("Widgets"), needed.constData());
+        QVERIFY2(!needed.contains("PrintSupport"), needed.constData());
+    }
+
     void bootstrapResamples_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -368,6 +427,12 @@ private slots:
                                                           "not '100001'");
         QTest::newRow("bootstrap not a number") << QStringList{"--bootstrap", "2k", "--agreement", "a.csv"}
                                                 << QByteArray("option --bootstrap takes a whole number");
+        QTest::newRow("report to standard output") << QStringList{"--report", "-"}
+                                                   << QByteArray("option --report cannot use standard output");
+        QTest::newRow("report over the input") << QStringList{"--report", kSampleCohort}
+                                               << QByteArray("name the same file");
+        QTest::newRow("report without a file") << QStringList{"--report", "--csv", "-"}
+                                               << QByteArray("option --report needs a value");
     }
 
     void usageFaults()

@@ -5,6 +5,7 @@
 #include "agreementwindow.h"
 #include "cconfig.h"
 #include "mainwindow.h"
+#include "settingsdialog.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -12,7 +13,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -64,7 +68,10 @@ private slots:
     void menuBetweenFileAndHelp();
     void opensWithThreeTabs();
     void withoutMarksSaysHowToMark();
-    void keepsItsOwnCopy();
+    void followsTheWorkbook();
+    void recomputesAfterAnImport();
+    void openingSizeShowsEverything();
+    void idealTabShowsQuadrantsAndTests();
     void copyGivesTheTable_data();
     void copyGivesTheTable();
     void copyFollowsTheLocale();
@@ -211,21 +218,162 @@ void TestAgreementWindow::withoutMarksSaysHowToMark()
     QCOMPARE(window->idealTable->item(0, 2)->text(), QStringLiteral("0"));
 }
 
-void TestAgreementWindow::keepsItsOwnCopy()
+void TestAgreementWindow::followsTheWorkbook()
 {
-    AgreementWindow *first = openAgreement();
-    QVERIFY(first);
-    const QString before = first->tableText(AgreementWindow::IdealTab);
-    for (PatientRecord &record : m_window->records)
-        record.idealKvadrant = 2;
-    m_window->scores[0].convergence = {{kNotANumber, kNotANumber, kNotANumber}};
-    QCOMPARE(first->agreement().markedPatients, qint64(0));
-    QCOMPARE(first->tableText(AgreementWindow::IdealTab), before);
+    AgreementWindow *window = openAgreement();
+    QVERIFY(window);
+    QCOMPARE(window->agreement().markedPatients, qint64(0));
+    QVERIFY(!window->isUpdating());
+    QSignalSpy updated(window, &AgreementWindow::updated);
 
-    AgreementWindow *second = openAgreement();
-    QVERIFY(second);
-    QCOMPARE(second->agreement().markedPatients, qint64(m_window->records.size()));
-    QCOMPARE(second->agreement().combinations[0].n, first->agreement().combinations[0].n - 1);
+    // A mark from the patients' menu: the window says it is out of date, then shows the new count.
+    m_window->contextRow = 2;
+    m_window->setKvad3();
+    QVERIFY(window->isUpdating());
+    QVERIFY(window->captionLabel->text().contains(QStringLiteral("Updating")));
+    QTRY_COMPARE(window->agreement().markedPatients, qint64(1));
+    QVERIFY(!window->isUpdating());
+    QVERIFY(!window->captionLabel->text().contains(QStringLiteral("Updating")));
+    QCOMPARE(updated.count(), 1);
+
+    // Marks in a burst are computed once, with the last of them.
+    for (int row = 3; row < 8; ++row) {
+        m_window->contextRow = row;
+        m_window->setKvad1();
+    }
+    QTRY_COMPARE(window->agreement().markedPatients, qint64(6));
+    QTRY_VERIFY(!window->isUpdating());
+    QCOMPARE(updated.count(), 2);
+
+    // Ctrl+G again shows the same window: there is one, and it is up to date.
+    const int windows = m_window->mdiArea->subWindowList().size();
+    m_window->agreementAction->trigger();
+    QCOMPARE(m_window->mdiArea->subWindowList().size(), windows);
+    QCOMPARE(qobject_cast<AgreementWindow *>(m_window->mdiArea->activeSubWindow()->widget()), window);
+
+    // The settings dialog computes the offset measure again, and the window follows.
+    const double before = window->agreement().combinations[1].kappa;
+    m_prompts->fake.dialogAnswer = [](QDialog *dialog) {
+        auto *settings = qobject_cast<SettingsDialog *>(dialog);
+        settings->offsetSpinBox->setValue(0);
+        settings->okButtonClicked();
+        return int(QDialog::Accepted);
+    };
+    m_window->editConfig();
+    QTRY_COMPARE(updated.count(), 3);
+    const PatientScores &median = m_window->medianCenter;
+    QCOMPARE(window->input().medianCenter.variability[1], median.variability[1]);
+    Q_UNUSED(before);
+
+    // Another workbook: the window shows its patients, and no marks.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString other = dir.filePath(QStringLiteral("other.xlsx"));
+    QVERIFY(QFile::copy(kSampleCohort, other));
+    m_prompts->fake.questionAnswers.enqueue(1); // discard the changed marks
+    QVERIFY(m_window->openWorkbook(other));
+    QTRY_COMPARE(updated.count(), 4);
+    QCOMPARE(window->agreement().markedPatients, qint64(0));
+    QVERIFY(window->captionLabel->text().startsWith(QStringLiteral("other.xlsx")));
+
+    // Close file closes it.
+    QPointer<AgreementWindow> watched = window;
+    m_window->closeFile();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(watched.isNull());
+}
+
+void TestAgreementWindow::recomputesAfterAnImport()
+{
+    AgreementWindow *window = openAgreement();
+    QVERIFY(window);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString marks = dir.filePath(QStringLiteral("marks.csv"));
+    QFile file(marks);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("id,quadrant\nP001,1\nP002,2\nP003,3\nP004,4\nP005,1\nP006,2\nP007,3\nP008,4\n");
+    file.close();
+    m_prompts->fake.openAnswers.enqueue(marks);
+    m_window->importMarksAction->trigger();
+    QTRY_COMPARE(window->agreement().markedPatients, qint64(8));
+    QCOMPARE(window->agreement().ideal[0].statistics.n, qint64(8) - 0 * 1);
+    QVERIFY(window->noMarksLabel->isHidden());
+}
+
+void TestAgreementWindow::openingSizeShowsEverything()
+{
+    // The main window as it starts for a new user, not the large one of the other tests.
+    m_window.reset();
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->openWorkbook(kSampleCohort));
+    for (int p = 0; p < m_window->records.size(); p += 2)
+        m_window->records[p].idealKvadrant = 1 + p % 4;
+    AgreementWindow *window = openAgreement();
+    QVERIFY(window);
+    QMdiSubWindow *sub = m_window->mdiArea->subWindowList().last();
+    QVERIFY(QTest::qWaitForWindowExposed(sub));
+    // Whole inside the graph area.
+    QVERIFY2(m_window->mdiArea->viewport()->rect().contains(sub->geometry()),
+             qPrintable(QStringLiteral("%1 x %2 in %3 x %4")
+                            .arg(sub->width())
+                            .arg(sub->height())
+                            .arg(m_window->mdiArea->viewport()->width())
+                            .arg(m_window->mdiArea->viewport()->height())));
+    const auto shownWhole = [window](QWidget *widget) {
+        const QRect inWindow(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        return widget->isVisible() && window->rect().contains(inWindow) && !widget->visibleRegion().isEmpty()
+            && widget->visibleRegion().boundingRect() == widget->rect();
+    };
+    QVERIFY(shownWhole(window->copyButton));
+    QVERIFY(shownWhole(window->captionLabel));
+    QVERIFY(window->captionLabel->height() >= window->captionLabel->heightForWidth(window->captionLabel->width()));
+    window->tabs()->setCurrentIndex(AgreementWindow::IdealTab);
+    QCoreApplication::processEvents();
+    QVERIFY(shownWhole(window->idealTable));
+    const QRect viewport = window->idealTable->viewport()->rect();
+    for (int row = 0; row < 9; ++row) {
+        const QRect cell = window->idealTable->visualRect(window->idealTable->model()->index(row, 1));
+        QVERIFY2(viewport.contains(cell), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+}
+
+void TestAgreementWindow::idealTabShowsQuadrantsAndTests()
+{
+    for (int p = 0; p < m_window->records.size(); ++p)
+        m_window->records[p].idealKvadrant = 1 + p % 4;
+    AgreementWindow *window = openAgreement();
+    QVERIFY(window);
+    const MethodAgreement &result = window->agreement();
+    window->idealTable->selectRow(3);
+    const int chosen = window->idealTable->item(3, 0)->data(Qt::UserRole).toInt();
+    QCOMPARE(window->selectedCombination(), chosen);
+    QCOMPARE(window->quadrantTable->rowCount(), 4);
+    QCOMPARE(window->testsTable->rowCount(), 2);
+    QVERIFY(window->selectedLabel->text().startsWith(AgreementTables::combinationNames().at(chosen)));
+    // Sensitivity of quadrant 2, with its count.
+    const Proportion &sensitivity = result.ideal[std::size_t(chosen)].quadrants[1].sensitivity;
+    QVERIFY(window->quadrantTable->item(1, 1)->text().contains(
+        QStringLiteral("%1 of %2").arg(sensitivity.count).arg(sensitivity.total)));
+    QCOMPARE(window->testsTable->item(0, 1)->text(),
+             QLocale().toString(result.ideal[std::size_t(chosen)].bowker.statistic, 'f', 2));
+    // A kappa's tooltip gives its weighted twin, PABAK and the bootstrap interval, and says when the
+    // pair shares an axis.
+    const QString shared = AgreementTables::combinationToolTip(result, 0, 1);
+    QVERIFY(shared.contains(QStringLiteral("Weighted kappa = ")));
+    QVERIFY(shared.contains(QStringLiteral("PABAK = ")));
+    QVERIFY(shared.contains(QStringLiteral("Bootstrap 95% interval")));
+    QVERIFY(shared.contains(QStringLiteral("Shares an axis")));
+    QVERIFY(!AgreementTables::combinationToolTip(result, 0, 4).contains(QStringLiteral("Shares an axis")));
+    QVERIFY(window->captionLabel->text().contains(QStringLiteral("seed 1960")));
+    // The heatmap marks the pairs that share an axis, and only them.
+    const AgreementPictures::Heatmap &heatmap = window->combinationsGraph->heatmap();
+    QCOMPARE(heatmap.marked.size(), 81);
+    for (int a = 0; a < 9; ++a)
+        for (int b = 0; b < 9; ++b)
+            QCOMPARE(bool(heatmap.marked.at(a * 9 + b)), a != b && sharesAxis(a, b));
 }
 
 void TestAgreementWindow::copyGivesTheTable_data()
@@ -233,12 +381,21 @@ void TestAgreementWindow::copyGivesTheTable_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<int>("lines");
     QTest::addColumn<QString>("header");
+    // The columns that were first keep their places; the later ones follow them.
+    const QString kappa = QStringLiteral("n\tAgreement\tKappa\tSE\t95% low\t95% high");
+    const QString weighted = QStringLiteral("\tWeighted kappa\tWeighted SE\tWeighted 95% low\tWeighted 95% high");
+    const QString later = QStringLiteral("\tPABAK\tBootstrap low\tBootstrap high");
+    const QString weightedBootstrap = QStringLiteral("\tWeighted bootstrap low\tWeighted bootstrap high");
+    const QString tests = QStringLiteral("\tz\tp\tp (Holm)");
     QTest::newRow("combinations") << int(AgreementWindow::CombinationsTab) << 37
-                                  << QStringLiteral("First\tSecond\tn\tAgreement\tKappa\tSE\t95% low\t95% high");
-    QTest::newRow("ideal marks") << int(AgreementWindow::IdealTab) << 10
-                                 << QStringLiteral("Rank\tCombination\tn\tAgreement\tKappa\tSE\t95% low\t95% high");
-    QTest::newRow("measures") << int(AgreementWindow::MeasuresTab) << 7 + 1 + 13
-                              << QStringLiteral("Measure\tn\tAgreement\tKappa\tSE\t95% low\t95% high");
+                                  << QStringLiteral("First\tSecond\t") + kappa + weighted + later + weightedBootstrap
+            + tests + QStringLiteral("\tShares an axis");
+    // The ranking, then the 36 quadrants and the 18 tests of the nine combinations.
+    QTest::newRow("ideal marks") << int(AgreementWindow::IdealTab) << 10 + 1 + 37 + 1 + 19
+                                 << QStringLiteral("Rank\tCombination\t") + kappa + weighted + later
+            + weightedBootstrap + tests;
+    QTest::newRow("measures") << int(AgreementWindow::MeasuresTab) << 7 + 1 + 13 + 1 + 67
+                              << QStringLiteral("Measure\t") + kappa + later + tests;
 }
 
 void TestAgreementWindow::copyGivesTheTable()
@@ -272,7 +429,9 @@ void TestAgreementWindow::copyGivesTheTable()
     if (tab == AgreementWindow::CombinationsTab) {
         // Row 1 is the pair (0, 1): its numbers read back to the very doubles.
         const QStringList cells = rows.at(1).split(QLatin1Char('\t'));
-        QCOMPARE(cells.size(), 8);
+        QCOMPARE(cells.size(), 8 + 4 + 3 + 2 + 3 + 1);
+        QCOMPARE(number(cells.at(8)), result.combinationDetails[0].weighted.kappa);
+        QCOMPARE(cells.last(), QStringLiteral("yes"));
         QCOMPARE(cells.at(2).toLongLong(), result.combinations[0].n);
         QCOMPARE(number(cells.at(4)), result.combinations[0].kappa);
         QCOMPARE(number(cells.at(5)), result.combinations[0].standardError);
@@ -283,6 +442,14 @@ void TestAgreementWindow::copyGivesTheTable()
         const QStringList cells = rows.at(1).split(QLatin1Char('\t'));
         QCOMPARE(cells.at(0), QStringLiteral("1"));
         QCOMPARE(number(cells.at(4)), result.ideal[std::size_t(ranked[0])].statistics.kappa);
+        QCOMPARE(number(cells.at(13)), result.ideal[std::size_t(ranked[0])].details.bootstrap.kappa.low);
+        // The quadrants of combination 0 after an empty line: sensitivity and its bounds.
+        QCOMPARE(rows.at(10), QString());
+        QVERIFY(rows.at(11).startsWith(QStringLiteral("Combination\tQuadrant\tSensitivity\tSensitivity 95% low")));
+        const QStringList quadrant = rows.at(12).split(QLatin1Char('\t'));
+        QCOMPARE(number(quadrant.at(2)), result.ideal[0].quadrants[0].sensitivity.value);
+        QCOMPARE(rows.at(48), QString());
+        QVERIFY(rows.at(49).startsWith(QStringLiteral("Combination\tTest\tChi-square\tdf\tp\tp (Holm)")));
     } else {
         QCOMPARE(rows.at(7), QString());
         const QStringList matrixHeader = rows.at(8).split(QLatin1Char('\t'));
@@ -290,6 +457,10 @@ void TestAgreementWindow::copyGivesTheTable()
         const QStringList second = rows.at(10).split(QLatin1Char('\t'));
         QCOMPARE(number(second.at(1)), result.measurePair(1, 0).rho);
         QCOMPARE(number(second.at(2)), 1.0);
+        QCOMPARE(rows.at(21), QString());
+        QCOMPARE(rows.at(22), QStringLiteral("First\tSecond\tn\tRho\t95% low\t95% high\tp\tp (Holm)"));
+        const QStringList pair = rows.at(23).split(QLatin1Char('\t'));
+        QCOMPARE(number(pair.at(4)), result.measureInference[0].low);
     }
     // No cell holds text that a spreadsheet would not read as a number, apart from the names.
     QVERIFY(!text.contains(QLatin1String("nan")));
@@ -362,6 +533,12 @@ void TestAgreementWindow::exportWritesTheCurrentTab()
     QVERIFY(svg.contains("viewBox"));
     // The picture's own texts went into the file: a name of the axes or the table.
     QVERIFY(svg.contains(tab == 2 ? "Sample SD" : "Med. diff."));
+    // Beside the picture, its kappas with their intervals.
+    const MethodAgreement &result = window->agreement();
+    const KappaStatistics &k = tab == 0 ? result.combinations[0] : tab == 1 ? result.ideal[std::size_t(rankedByIdeal(result)[0])].statistics : result.measureIdeal[0];
+    const QString kappaText = QLocale().toString(k.kappa, 'f', 3);
+    QVERIFY2(svg.contains(kappaText.toUtf8()), qPrintable(kappaText));
+    QVERIFY(svg.contains(AgreementTables::interval(k.low, k.high).toUtf8()));
 }
 
 void TestAgreementWindow::otherWindowsExportAsBefore()

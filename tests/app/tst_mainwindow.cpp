@@ -225,15 +225,18 @@ void TestMainWindow::actions_data()
     QTest::newRow("Save file") << 1 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
     QTest::newRow("Export graph") << 2 << QKeySequence(QKeySequence::Print)
                                   << "Export currently selected graph to svg" << true;
-    QTest::newRow("Settings") << 3 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
-    QTest::newRow("Groups graph") << 4 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
-    QTest::newRow("Save data analysis") << 5 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Import marks...") << 6 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
+    QTest::newRow("Export report...")
+        << 3 << QKeySequence()
+        << "Write a PDF report of the workbook: its groups graph, the method agreement and the methods" << false;
+    QTest::newRow("Settings") << 4 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
+    QTest::newRow("Groups graph") << 5 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
+    QTest::newRow("Save data analysis") << 6 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
+    QTest::newRow("Import marks...") << 7 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
                                      << true;
-    QTest::newRow("Export marks...") << 7 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
+    QTest::newRow("Export marks...") << 8 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
                                      << true;
-    QTest::newRow("Close file") << 8 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 9 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Close file") << 9 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 10 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -256,7 +259,7 @@ void TestMainWindow::actions()
     QCOMPARE(menus[2]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries.size(), 11);
     QAction *action = entries[position];
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -413,17 +414,23 @@ bool writeAgreementSvg(const QString &fileName, AgreementWindow *window, QString
     }
     painter.setFont(graph->font());
     painter.translate((geometry.paper.width() - pageWidth) * 0.5, (geometry.paper.height() - pageHeight) * 0.5);
-    // The picture above, as tall as a square heatmap needs, and its figures below it.
-    const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
-    const double pictureHeight = ideal ? pageHeight * 0.42 : std::min(pageHeight * 0.62, pageWidth * 0.9);
-    graph->drawGraph(&painter, pageWidth, pictureHeight);
+    // The figures below the picture take what they need; the picture the rest, as tall as a square
+    // heatmap needs at most.
     QFont small = graph->font();
     small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
     painter.setFont(small);
+    const AgreementTables::Table table = window->currentPageTable();
+    const double note = QFontMetricsF(small, &generator).height() + 4;
+    const double figures = AgreementPictures::tableHeight(&painter, table, pageWidth) + note + 8;
+    const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
+    const double pictureHeight = std::max(pageHeight * 0.3, std::min(pageHeight - figures, ideal ? pageHeight * 0.45 : pageWidth * 0.9));
+    painter.setFont(graph->font());
+    graph->drawGraph(&painter, pageWidth, pictureHeight);
+    painter.setFont(small);
     const QRectF below(0, pictureHeight + 8, pageWidth, pageHeight - pictureHeight - 8);
-    painter.drawText(QRectF(below.left(), below.top(), below.width(), 14), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRectF(below.left(), below.top(), below.width(), note), Qt::AlignLeft | Qt::AlignVCenter,
                      AgreementTables::bootstrapNote(window->agreement()));
-    AgreementPictures::drawTable(&painter, window->currentPageTable(), below.adjusted(0, 16, 0, 0));
+    AgreementPictures::drawTable(&painter, table, below.adjusted(0, note, 0, 0));
     painter.end();
     if (!file.commit())
         return fail(file.errorString());

@@ -282,7 +282,20 @@ void drawRanking(QPainter *painter, const MethodAgreement &agreement, int select
         painter->setBrush(Qt::NoBrush);
     }
 
-    // The key.
+    // The key, in a smaller font where it would not fit its line.
+    const QString kappaKey = Text::tr("kappa, 95% interval");
+    const QString bootstrapKey = Text::tr("bootstrap 95%");
+    const QString weightedKey = Text::tr("weighted kappa");
+    const double keyWidth = 20 + metrics.horizontalAdvance(kappaKey) + 12 + 20 + metrics.horizontalAdvance(bootstrapKey)
+        + 12 + 12 + metrics.horizontalAdvance(weightedKey) + 4;
+    const double keyRoom = area.right() - kMargin - left;
+    if (keyWidth > keyRoom && keyRoom > 0) {
+        QFont keyFont = painter->font();
+        if (keyFont.pointSizeF() > 0)
+            keyFont.setPointSizeF(std::max(4.0, keyFont.pointSizeF() * keyRoom / keyWidth));
+        painter->setFont(keyFont);
+    }
+    const QFontMetricsF keyMetrics(painter->font());
     const double keyY = bottom + metrics.height() + 2 * kLineGap;
     double x = left;
     const double mid = keyY + metrics.height() / 2;
@@ -292,16 +305,14 @@ void drawRanking(QPainter *painter, const MethodAgreement &agreement, int select
     painter->drawEllipse(QPointF(x + 8, mid), 3.5, 3.5);
     painter->setBrush(Qt::NoBrush);
     x += 20;
-    const QString kappaKey = Text::tr("kappa, 95% interval");
-    painter->drawText(QRectF(x, keyY, metrics.horizontalAdvance(kappaKey) + 2, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      kappaKey);
-    x += metrics.horizontalAdvance(kappaKey) + 12;
+    painter->drawText(QRectF(x, keyY, keyMetrics.horizontalAdvance(kappaKey) + 2, metrics.height()),
+                      Qt::AlignLeft | Qt::AlignVCenter, kappaKey);
+    x += keyMetrics.horizontalAdvance(kappaKey) + 12;
     painter->fillRect(QRectF(x, mid - 3, 16, 6), bootstrapColour);
     x += 20;
-    const QString bootstrapKey = Text::tr("bootstrap 95%");
-    painter->drawText(QRectF(x, keyY, metrics.horizontalAdvance(bootstrapKey) + 2, metrics.height()),
+    painter->drawText(QRectF(x, keyY, keyMetrics.horizontalAdvance(bootstrapKey) + 2, metrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter, bootstrapKey);
-    x += metrics.horizontalAdvance(bootstrapKey) + 12;
+    x += keyMetrics.horizontalAdvance(bootstrapKey) + 12;
     QPainterPath diamond;
     diamond.moveTo(x + 4, mid - 4);
     diamond.lineTo(x + 8, mid);
@@ -311,9 +322,8 @@ void drawRanking(QPainter *painter, const MethodAgreement &agreement, int select
     painter->setPen(QPen(ink, 1));
     painter->drawPath(diamond);
     x += 12;
-    const QString weightedKey = Text::tr("weighted kappa");
     painter->drawText(QRectF(x, keyY, std::max(1.0, area.right() - x), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(weightedKey, Qt::ElideRight, std::max(1.0, area.right() - x)));
+                      weightedKey);
     painter->restore();
 }
 
@@ -388,6 +398,84 @@ void drawIdealPicture(QPainter *painter, const MethodAgreement &agreement, int s
     painter->restore();
 }
 
+namespace {
+
+constexpr double kCellPadding = 6.0;
+
+struct TableLayout
+{
+    QFont font;
+    std::vector<double> widths;
+    double headerHeight = 0.0;
+    double line = 0.0;
+};
+
+// The widest cell of each column sets its width; the font shrinks until the columns fit, and a
+// header wraps onto two lines rather than widen its column. Measured on device, whose resolution
+// the text is drawn in.
+TableLayout layoutTable(const QFont &startFont, QPaintDevice *device, const AgreementTables::Table &table,
+                        double width)
+{
+    TableLayout layout;
+    const int columns = table.header.size();
+    layout.font = startFont;
+    layout.widths.assign(std::size_t(columns), 0.0);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        const QFontMetricsF metrics(layout.font, device);
+        QFont boldFont = layout.font;
+        boldFont.setBold(true);
+        const QFontMetricsF bold(boldFont, device);
+        double total = 0.0;
+        for (int c = 0; c < columns; ++c) {
+            double widest = 0.0;
+            for (const QStringList &row : table.rows)
+                widest = std::max(widest, metrics.horizontalAdvance(row.value(c)));
+            const QStringList words = table.header.at(c).split(QLatin1Char(' '));
+            double longestWord = 0.0;
+            for (const QString &word : words)
+                longestWord = std::max(longestWord, bold.horizontalAdvance(word));
+            widest = std::max(widest, std::max(longestWord, bold.horizontalAdvance(table.header.at(c)) / 2.0));
+            layout.widths[std::size_t(c)] = widest + kCellPadding;
+            total += layout.widths[std::size_t(c)];
+        }
+        if (total <= width || layout.font.pointSizeF() <= 4.0)
+            break;
+        layout.font.setPointSizeF(std::max(4.0, layout.font.pointSizeF() * std::max(0.7, width / total)));
+    }
+    double total = 0.0;
+    for (double w : layout.widths)
+        total += w;
+    // Columns share what is left over.
+    if (total < width && columns > 0) {
+        const double extra = (width - total) / columns;
+        for (double &w : layout.widths)
+            w += extra;
+    }
+    const QFontMetricsF metrics(layout.font, device);
+    layout.line = metrics.height() + 3;
+    layout.headerHeight = layout.line;
+    QFont bold = layout.font;
+    bold.setBold(true);
+    const QFontMetricsF boldMetrics(bold, device);
+    for (int c = 0; c < columns; ++c) {
+        const QRectF bounds = boldMetrics.boundingRect(
+            QRectF(0, 0, std::max(1.0, layout.widths[std::size_t(c)] - kCellPadding), 1e6), Qt::TextWordWrap,
+            table.header.at(c));
+        layout.headerHeight = std::max(layout.headerHeight, bounds.height() + 3);
+    }
+    return layout;
+}
+
+} // namespace
+
+double tableHeight(QPainter *painter, const AgreementTables::Table &table, double width)
+{
+    if (table.header.isEmpty() || width <= 0)
+        return 0.0;
+    const TableLayout layout = layoutTable(painter->font(), painter->device(), table, width);
+    return layout.headerHeight + table.rows.size() * layout.line;
+}
+
 double drawTable(QPainter *painter, const AgreementTables::Table &table, const QRectF &area)
 {
     const int columns = table.header.size();
@@ -395,84 +483,39 @@ double drawTable(QPainter *painter, const AgreementTables::Table &table, const Q
         return 0.0;
     painter->save();
     const QColor ink = painter->pen().color();
-    constexpr double padding = 6.0;
-    // The widest cell of each column sets its width; the font shrinks until the columns fit, and
-    // a header wraps onto two lines rather than widen its column.
-    QFont font = painter->font();
-    std::vector<double> widths(std::size_t(columns), 0.0);
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        const QFontMetricsF metrics(font);
-        QFont boldFont = font;
-        boldFont.setBold(true);
-        const QFontMetricsF bold(boldFont);
-        double total = 0.0;
-        for (int c = 0; c < columns; ++c) {
-            double widest = 0.0;
-            for (const QStringList &row : table.rows)
-                widest = std::max(widest, metrics.horizontalAdvance(row.value(c)));
-            // The header is bold, and may wrap at its blanks.
-            const QStringList words = table.header.at(c).split(QLatin1Char(' '));
-            double longestWord = 0.0;
-            for (const QString &word : words)
-                longestWord = std::max(longestWord, bold.horizontalAdvance(word));
-            widest = std::max(widest, std::max(longestWord, bold.horizontalAdvance(table.header.at(c)) / 2.0));
-            widths[std::size_t(c)] = widest + padding;
-            total += widths[std::size_t(c)];
-        }
-        if (total <= area.width() || font.pointSizeF() <= 4.0)
-            break;
-        font.setPointSizeF(std::max(4.0, font.pointSizeF() * std::max(0.7, area.width() / total)));
-    }
-    double total = 0.0;
-    for (double w : widths)
-        total += w;
-    // Columns share what is left over.
-    if (total < area.width()) {
-        const double extra = (area.width() - total) / columns;
-        for (double &w : widths)
-            w += extra;
-    }
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const double line = metrics.height() + 3;
-    double headerHeight = line;
-    QFont bold = font;
+    const TableLayout layout = layoutTable(painter->font(), painter->device(), table, area.width());
+    const QFontMetricsF metrics(layout.font, painter->device());
+    QFont bold = layout.font;
     bold.setBold(true);
-    const QFontMetricsF boldMetrics(bold);
-    for (int c = 0; c < columns; ++c) {
-        const QRectF bounds = boldMetrics.boundingRect(QRectF(0, 0, widths[std::size_t(c)] - padding, 1e6),
-                                                       Qt::TextWordWrap, table.header.at(c));
-        headerHeight = std::max(headerHeight, bounds.height() + 3);
-    }
-    double y = area.top();
     const auto alignment = [&](int c) {
         return (c < table.numeric.size() && table.numeric.at(c) ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     };
+    double y = area.top();
     double x = area.left();
     painter->setFont(bold);
     for (int c = 0; c < columns; ++c) {
-        painter->drawText(QRectF(x + padding / 2, y, widths[std::size_t(c)] - padding, headerHeight),
+        painter->drawText(QRectF(x + kCellPadding / 2, y, layout.widths[std::size_t(c)] - kCellPadding, layout.headerHeight),
                           alignment(c) | Qt::TextWordWrap, xmlSafeText(table.header.at(c)));
-        x += widths[std::size_t(c)];
+        x += layout.widths[std::size_t(c)];
     }
-    painter->setFont(font);
-    y += headerHeight;
+    painter->setFont(layout.font);
+    y += layout.headerHeight;
     painter->setPen(QPen(ink, 0.8));
     painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
     for (int r = 0; r < table.rows.size(); ++r) {
-        if (y + line > area.bottom() + 0.5)
+        if (y + layout.line > area.bottom() + 0.5)
             break;
         if (r % 2 == 1)
-            painter->fillRect(QRectF(area.left(), y, area.width(), line), QColor(0xF2, 0xF4, 0xF7));
+            painter->fillRect(QRectF(area.left(), y, area.width(), layout.line), QColor(0xF2, 0xF4, 0xF7));
         x = area.left();
         painter->setPen(ink);
         for (int c = 0; c < columns; ++c) {
-            const double w = widths[std::size_t(c)] - padding;
-            painter->drawText(QRectF(x + padding / 2, y, w, line), alignment(c),
+            const double w = layout.widths[std::size_t(c)] - kCellPadding;
+            painter->drawText(QRectF(x + kCellPadding / 2, y, w, layout.line), alignment(c),
                               metrics.elidedText(xmlSafeText(table.rows.at(r).value(c)), Qt::ElideRight, w));
-            x += widths[std::size_t(c)];
+            x += layout.widths[std::size_t(c)];
         }
-        y += line;
+        y += layout.line;
     }
     painter->restore();
     return y - area.top();

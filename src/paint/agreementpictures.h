@@ -52,5 +52,7 @@ void drawIdealPicture(QPainter *painter, const agreement::MethodAgreement &agree
 // A table of text with its header, in the painter's font made smaller where the columns would
 // not fit; rows that do not fit below area are left out. Returns the height it took.
 double drawTable(QPainter *painter, const AgreementTables::Table &table, const QRectF &area);
+// The height drawTable takes for all of table at that width, in the painter's font and device.
+double tableHeight(QPainter *painter, const AgreementTables::Table &table, double width);
 
 } // namespace AgreementPictures

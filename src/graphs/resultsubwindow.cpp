@@ -614,7 +614,9 @@ QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *pain
     };
     const int x = ResultGraph::methodIndex(xMethod);
     const int y = ResultGraph::methodIndex(yMethod);
-    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    if (perYear && x >= 0)
+        convergenceName = tr("%1 per year").arg(convergenceName);
     const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
     line(tr("Convergence: ") + convergenceName, 5, height - 2);
     line(tr("Variability: ") + variabilityName, 5, height - 15);
@@ -622,6 +624,12 @@ QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *pain
         tr("Left out for want of a value: %1").arg(numbers.toString(counts.leftOut()));
     line(leftOut, width - plain.horizontalAdvance(leftOut) - 5, height - 2);
     return texts;
+}
+
+void ResultSubWindow::setConvergencePerYear(bool perYear)
+{
+    this->perYear = perYear;
+    update();
 }
 
 void ResultSubWindow::drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense)

@@ -49,6 +49,10 @@ public:
     // The tooltip text of patient index: its ID and its two values.
     QString patientToolTip(int index) const;
 
+    // The convergence results are per year (on years since the first visit): the caption says so.
+    void setConvergencePerYear(bool perYear);
+    bool convergencePerYear() const { return perYear; }
+
     QAction *showIdsAction() const { return showIdsEntry; }
     QAction *resetViewAction() const { return resetViewEntry; }
 
@@ -126,6 +130,7 @@ private:
     ResultGraph::PlaneView fullExtent;
     ResultGraph::PlaneView currentView;
     bool idsShown = true;
+    bool perYear = false;
     QAction *showIdsEntry = nullptr;
     QAction *resetViewEntry = nullptr;
 

@@ -1420,5 +1420,9 @@ No mark was changed.</source>
         <source>the name is not one a sheet can have.</source>
         <translation>takový název list mít nemůže.</translation>
     </message>
+    <message>
+        <source>a column width must lie between 0 and 255.</source>
+        <translation>šířka sloupce musí ležet mezi 0 a 255.</translation>
+    </message>
 </context>
 </TS>

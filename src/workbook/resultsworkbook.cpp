@@ -132,6 +132,9 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
     // that came with dates, and after the sheets that data without dates have too.
     if (withDates) {
         document.addSheet(QStringLiteral("Dates"));
+        // Wide enough for yyyy-mm-dd, which a spreadsheet program would otherwise show as ###.
+        if (longest > 0)
+            document.setColumnWidth(2, longest + 1, 11);
         for (int column = 2; column <= longest + 1; ++column)
             document.write(1, column, qint32(column - 1));
         const bool datesWritten = xlsx::writePatientRows(

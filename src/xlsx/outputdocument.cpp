@@ -419,6 +419,18 @@ bool OutputDocument::write(int row, int column, const QDate &date)
                          row, column);
 }
 
+bool OutputDocument::setColumnWidth(int firstColumn, int lastColumn, double width)
+{
+    if (!d->checkCell(1, firstColumn) || !d->checkCell(1, lastColumn))
+        return false;
+    if (lastColumn < firstColumn || !(width >= 0.0 && width <= 255.0))
+        return d->fail(QCoreApplication::translate("Workbook", "a column width must lie between 0 and 255."));
+    const CNumbers numbers;
+    const lxw_error result = worksheet_set_column(d->current->worksheet, lxw_col_t(firstColumn - 1),
+                                                  lxw_col_t(lastColumn - 1), width, nullptr);
+    return d->checkWrite(result, 1, firstColumn);
+}
+
 Chart *OutputDocument::insertChart(int row, int column, const QSize &size)
 {
     if (!d->checkCell(row, column))

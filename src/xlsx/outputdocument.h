@@ -79,6 +79,10 @@ public:
     // day number cannot hold, is written as that text; an invalid date leaves the cell empty.
     bool write(int row, int column, const QDate &date);
 
+    // The width of columns firstColumn to lastColumn of the current sheet, in characters of the
+    // default font. Before the sheet's first cell: the widths head the streamed sheet.
+    bool setColumnWidth(int firstColumn, int lastColumn, double width);
+
     // A chart with its top left corner in the given cell of the current sheet, size in pixels.
     // Nullptr on failure. A chart without any series is left out of the file.
     Chart *insertChart(int row, int column, const QSize &size);

@@ -136,6 +136,10 @@ private slots:
             QVERIFY2(!before.isEmpty(), entry);
             QVERIFY2(zipEntry(dated, entry) == before, entry);
         }
+        // The date columns are wide enough for yyyy-mm-dd: narrower, a spreadsheet shows ###.
+        const QByteArray dates = zipEntry(dated, "xl/worksheets/sheet4.xml");
+        QVERIFY2(QRegularExpression(QStringLiteral("<col min=\"2\" max=\"6\" width=\"11\\.")).match(QString::fromUtf8(dates)).hasMatch(),
+                 dates.left(600).constData());
     }
 
     void datesSheet_data()

@@ -744,6 +744,49 @@ private slots:
         }
     }
 
+    // Whole numbers leave no measure a hair off a centre it equals on paper: the sample cohort's
+    // verdicts under every method and both centres, and its quadrants in the data analysis
+    // workbook, are those the program gave before its comparisons rounded (the reference was
+    // written by that build). The numbers themselves are never rounded.
+    void wholeNumbersDecideAsBefore()
+    {
+        QFile file(QStringLiteral(HBA1C_TEST_DATA_DIR "/fixtures/sample-cohort-decisions.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QVector<QStringList> reference = parseCsv(file.readAll());
+        QCOMPARE(reference.size(), 41);
+        const QString cohort = QStringLiteral(HBA1C_TEST_DATA_DIR "/../../examples/sample-cohort.xlsx");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        const QStringList centres{QStringLiteral("median"), QStringLiteral("average")};
+        for (int centre = 0; centre < 2; ++centre) {
+            for (int c = 0; c < 9; ++c) {
+                const Result result = runBatch(dir.path(), {QStringLiteral("--centre"), centres[centre],
+                                                            QStringLiteral("--convergence"), QString::number(c / 3),
+                                                            QStringLiteral("--variability"), QString::number(c % 3),
+                                                            cohort});
+                QVERIFY2(result.exitCode == 0, result.err.constData());
+                const QStringList verdicts = verdictsOf(result.out);
+                QCOMPARE(verdicts.size(), 40);
+                for (int p = 0; p < 40; ++p)
+                    QCOMPARE(verdicts[p], reference[p + 1][1 + 9 * centre + c]);
+            }
+        }
+
+        const QString analysis = dir.filePath(QStringLiteral("analysis.xlsx"));
+        const Result result = runBatch(dir.path(), {QStringLiteral("--analysis"), analysis, cohort});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        xlsx::Document median(analysis);
+        QVERIFY2(median.isLoaded(), qPrintable(median.errorString()));
+        for (int p = 0; p < 40; ++p) {
+            QCOMPARE(median.read(p + 2, 1).toString(), reference[p + 1][0]);
+            for (int c = 0; c < 9; ++c) {
+                const QVariant cell = median.read(p + 2, c + 2);
+                QCOMPARE(cell.isValid() ? QString::number(cell.toInt()) : QString(), reference[p + 1][19 + c]);
+            }
+        }
+    }
+
     // The workbooks come from the writer functions; here only that the command hands them the right
     // data: the patients, the settings in force and the ideal quadrants.
     void workbooksAndIdealQuadrants_data()

@@ -31,6 +31,7 @@ enum class ValueKind {
     Centre,         // median or average, in any letter case
     Count,          // a whole number from 0 to what a signed 32-bit number holds
     Replicates,     // a whole number from 0 to CConfig::kMaxBootstrap
+    Axis,           // visit or years, in any letter case
 };
 
 enum class HelpSection { Outputs, Ideal, Settings };
@@ -92,6 +93,10 @@ const std::vector<OptionSpec> &commandOptions()
          "resamples of the bootstrap intervals of kappa in --agreement,\n"
          "0 to 100000, 0 for none; config.ini: [Agreement] Bootstrap,\n"
          "else 2000"},
+        {{"time-axis"}, ValueKind::Axis, &Options::timeAxis, "visit|years", HelpSection::Settings,
+         "time of the convergence measures: visit, the visit number;\n"
+         "years, years since the first visit (per year; needs an input\n"
+         "with visit dates, else the visit number with a note)"},
     };
     return options;
 }
@@ -178,6 +183,16 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
             median = 0;
         else
             return fail(QStringLiteral("option %1 takes median or average, not %2").arg(name, quoted(value)));
+        return true;
+    }
+    case ValueKind::Axis: {
+        std::optional<qint32> &axis = options->*std::get<std::optional<qint32> Options::*>(spec.field);
+        if (value.compare(QLatin1String("visit"), Qt::CaseInsensitive) == 0)
+            axis = 0;
+        else if (value.compare(QLatin1String("years"), Qt::CaseInsensitive) == 0)
+            axis = 1;
+        else
+            return fail(QStringLiteral("option %1 takes visit or years, not %2").arg(name, quoted(value)));
         return true;
     }
     case ValueKind::Count: {
@@ -420,20 +435,21 @@ QString usageText()
            helpLines(HelpSection::Ideal) +
            QStringLiteral("\n"
                           "Settings: read from config.ini in the working directory as the program reads it, but never\n"
-                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3).\n"
+                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3,\n"
+                          "time axis visit).\n"
                           "These options override them for this run:\n") +
            helpLines(HelpSection::Settings) +
            QStringLiteral(
                "\n"
                "  -h, --help               show this help and exit\n"
-               "      --version            show the version and exit\n"
+               "     --version            show the version and exit\n"
                "\n"
                "A value may also follow an equals sign (--csv=scores.csv). \"--\" ends the options. Each\n"
                "option may be given once; no output may name the input, the ideal file or another output.\n"
                "\n"
                "CSV: UTF-8 with LF line ends. The header line is\n"
-               "  id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,\n"
-               "  difference_sd_offset,interquartile_range\n"
+               "  id,verdict,median_difference,linear_least_squares,exponential_k,\n"
+               "  standard_deviation,difference_sd_offset,interquartile_range\n"
                "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
                "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
                "one the patients table shows: convergence, then variability, B when below the centre.\n"
@@ -444,30 +460,37 @@ QString usageText()
                "\n"
                "With --extended the CSV goes on with count,mean,sample_sd,cv_percent,adjusted_sd,\n"
                "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
+               "When the input carries visit dates, it goes on further with first_visit,last_visit (as\n"
+               "yyyy-mm-dd), tw_arv,mean_interval_days,sd_interval_days,visits_per_year.\n"
+               "\n"
+               "Time axis: with years (--time-axis years, or Axis = 1 in config.ini's [Time]) and an input\n"
+               "with visit dates, the three convergence columns are per year: the median of the rates\n"
+               "between successive visits, and the slope and exponent on years since the first visit. The\n"
+               "column names stay. An input without dates is scored per visit whatever the setting.\n"
                "\n"
                "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
-               "  combinations,C1,C2,S,value    every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
-               "  ideal,C,ideal,S,value         each combination against the --ideal marks\n"
+               "  combinations,C1,C2,S,value     every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
+               "  ideal,C,ideal,S,value          each combination against the --ideal marks\n"
                "     S is n, agreement, kappa, kappa_se, kappa_low, kappa_high (Cohen's kappa, its\n"
                "     standard error and 95% interval), judged against the median centre\n"
-               "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
-               "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
-               "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "  confusion,C,ideal,qI_J,count   patients marked I that combination C puts in J\n"
+               "  measures,A,B,S,value           Spearman's rho of the measures A before B, S n or spearman\n"
+               "  measure_ideal,A,ideal,S,value  each of the six measures against the marks on its axis\n"
                "Then, after all of those, rows added later (scripts reading by position keep working):\n"
-               "  bootstrap,,,replicates|seed,N the bootstrap's resamples (--bootstrap) and its fixed seed\n"
+               "  bootstrap,,,replicates|seed,N  the bootstrap's resamples (--bootstrap) and its fixed seed\n"
                "  combinations,C1,C2,S and ideal,C,ideal,S with S kappa_w, kappa_w_se, kappa_w_low,\n"
                "     kappa_w_high (weighted kappa, axis weights), pabak, boot_low, boot_high,\n"
                "     kappa_w_boot_low, kappa_w_boot_high (bootstrap percentile 95% intervals), z, p,\n"
                "     p_holm (kappa = 0; Holm within the 36 pairs, the 9 against the marks), and for\n"
                "     the pairs shares_axis (1 when both use the same convergence or variability measure)\n"
-               "  quadrant,C,Q,S                sensitivity, specificity, ppv, npv of quadrant Q (1 to 4)\n"
+               "  quadrant,C,Q,S                 sensitivity, specificity, ppv, npv of quadrant Q (1 to 4)\n"
                "     against the marks, each with _low and _high (Wilson 95% interval)\n"
-               "  prevalence,C,Q,S              prevalence_index, bias_index of quadrant Q against the rest\n"
-               "  tests,C,ideal,S               bowker_stat, bowker_df, bowker_p, bowker_p_holm and the same\n"
+               "  prevalence,C,Q,S               prevalence_index, bias_index of quadrant Q against the rest\n"
+               "  tests,C,ideal,S                bowker_stat, bowker_df, bowker_p, bowker_p_holm and the same\n"
                "     for stuart_maxwell (Holm over the 9 x 2 tests)\n"
-               "  measures,A,B,S                spearman_low, spearman_high (Fisher z, Bonett-Wright), p,\n"
+               "  measures,A,B,S                 spearman_low, spearman_high (Fisher z, Bonett-Wright), p,\n"
                "     p_holm (Holm within the 66 pairs)\n"
-               "  measure_ideal,A,ideal,S       pabak, boot_low, boot_high, z, p, p_holm\n"
+               "  measure_ideal,A,ideal,S        pabak, boot_low, boot_high, z, p, p_holm\n"
                "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
@@ -481,9 +504,9 @@ QString usageText()
                "  3  an output cannot be written (the others are still written)\n"
                "\n"
                "Examples:\n"
-               "  hba1c-batch cohort.xlsx\n"
-               "  hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
-               "  hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
+               "  $ hba1c-batch cohort.xlsx\n"
+               "  $ hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
+               "  $ hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
 }
 
 } // namespace batch

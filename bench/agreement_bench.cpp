@@ -1,13 +1,16 @@
 // The method agreement on a cohort, measured inside one process after the open and score.
 //
-// Usage: hba1c-bench-agreement IN.xlsx [--runs K]
+// Usage: hba1c-bench-agreement IN.xlsx [--runs K] [--bootstrap B]
 //
 // Reads and scores IN.xlsx as the batch command does (timed once, open_score_ms), marks an ideal
 // quadrant for every patient (the quadrant under combination 4 for two patients in three, the
 // next quadrant for the third, so that every table is filled), then computes the whole comparison
 // K times (default 5): the literature's measures of every patient, the 36 combination pairs, the
 // nine combinations against the marks with their confusion matrices, the 66 Spearman pairs and
-// the six measures against the marks. agreement_ms is the median of the K runs.
+// the six measures against the marks, and what is said beside every kappa (the weighted kappa,
+// PABAK, the tests with Holm's adjustment, the accuracy per quadrant, the bootstrap of B resamples,
+// default the program's 2000; 0 leaves the bootstrap out). agreement_ms is the median of the K
+// runs.
 //
 // Lines are "key value", for bench/run to read. Run in a scratch folder: the settings store reads
 // config.ini from the working directory.
@@ -29,13 +32,17 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 2) {
-        std::fprintf(stderr, "usage: hba1c-bench-agreement IN.xlsx [--runs K]\n");
+        std::fprintf(stderr, "usage: hba1c-bench-agreement IN.xlsx [--runs K] [--bootstrap B]\n");
         return 2;
     }
     int runs = 5;
     const int runsAt = arguments.indexOf(QStringLiteral("--runs"));
     if (runsAt > 0 && runsAt + 1 < arguments.size())
         runs = std::max(1, arguments.at(runsAt + 1).toInt());
+    agreement::AgreementOptions options;
+    const int bootstrapAt = arguments.indexOf(QStringLiteral("--bootstrap"));
+    if (bootstrapAt > 0 && bootstrapAt + 1 < arguments.size())
+        options.bootstrapReplicates = std::max(0, arguments.at(bootstrapAt + 1).toInt());
 
     QElapsedTimer timer;
     timer.start();
@@ -65,14 +72,15 @@ int main(int argc, char *argv[])
     qint64 check = 0;
     for (int run = 0; run < runs; ++run) {
         timer.restart();
-        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, median);
+        const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, median, {}, options);
         times.push_back(timer.nsecsElapsed() / 1e6);
         check += result.combinations[0].n + result.measures[0].n;
     }
     std::sort(times.begin(), times.end());
     const double middle = times.size() % 2 ? times[times.size() / 2]
                                            : (times[times.size() / 2 - 1] + times[times.size() / 2]) * 0.5;
-    std::printf("patients %lld\nopen_score_ms %.3f\nagreement_ms %.3f\nagreement_min_ms %.3f\ncheck %lld\n",
-                static_cast<long long>(records.size()), openScore, middle, times.front(), static_cast<long long>(check));
+    std::printf("patients %lld\nbootstrap %d\nopen_score_ms %.3f\nagreement_ms %.3f\nagreement_min_ms %.3f\ncheck %lld\n",
+                static_cast<long long>(records.size()), options.bootstrapReplicates, openScore, middle, times.front(),
+                static_cast<long long>(check));
     return 0;
 }

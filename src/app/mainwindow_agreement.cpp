@@ -74,7 +74,7 @@ void MainWindow::methodAgreement()
     subWindow->setWindowTitle(tr("Method agreement"));
     mdiArea->addSubWindow(subWindow);
     // Small enough to fit the graph area of the smallest main window; what does not fit scrolls.
-    subWindow->setMinimumSize(400, 320);
+    subWindow->setMinimumSize(360, 280);
     subWindow->setWidget(window);
     // As large as the area shows, so that the tables, the Copy button and the captions are in sight.
     subWindow->resize(mdiArea->viewport()->size().boundedTo(QSize(1200, 900)).expandedTo(subWindow->minimumSize()));

@@ -303,9 +303,11 @@ void TestAgreementWindow::recomputesAfterAnImport()
 
 void TestAgreementWindow::openingSizeShowsEverything()
 {
-    // The main window as it starts for a new user, not the large one of the other tests.
+    // A main window of a small laptop's screen, not the large one of the other tests (the test
+    // platform's own screen is smaller than any a user has).
     m_window.reset();
     m_window = std::make_unique<MainWindow>();
+    m_window->resize(1024, 700);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QVERIFY(m_window->openWorkbook(kSampleCohort));
@@ -332,7 +334,19 @@ void TestAgreementWindow::openingSizeShowsEverything()
     QVERIFY(window->captionLabel->height() >= window->captionLabel->heightForWidth(window->captionLabel->width()));
     window->tabs()->setCurrentIndex(AgreementWindow::IdealTab);
     QCoreApplication::processEvents();
-    QVERIFY(shownWhole(window->idealTable));
+    QVERIFY2(shownWhole(window->idealTable),
+             qPrintable(QStringLiteral("table %1 x %2 at %3, window %4 x %5, visible %6 x %7, sub %8 x %9 in %10 x %11")
+                            .arg(window->idealTable->width())
+                            .arg(window->idealTable->height())
+                            .arg(window->idealTable->mapTo(window, QPoint(0, 0)).y())
+                            .arg(window->width())
+                            .arg(window->height())
+                            .arg(window->idealTable->visibleRegion().boundingRect().width())
+                            .arg(window->idealTable->visibleRegion().boundingRect().height())
+                            .arg(sub->width())
+                            .arg(sub->height())
+                            .arg(m_window->mdiArea->viewport()->width())
+                            .arg(m_window->mdiArea->viewport()->height())));
     const QRect viewport = window->idealTable->viewport()->rect();
     for (int row = 0; row < 9; ++row) {
         const QRect cell = window->idealTable->visualRect(window->idealTable->model()->index(row, 1));

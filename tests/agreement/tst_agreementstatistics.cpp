@@ -588,6 +588,9 @@ void TestAgreementStatistics::bootstrapOffOrUndefined()
     QVERIFY(std::isnan(s.kappa.low));
     QVERIFY(std::isnan(percentileOfSorted({}, 0.5)));
     QCOMPARE(percentileOfSorted({1.0, 2.0, 3.0, 4.0}, 0.25), 1.75);
+    // The methods document's example.
+    QVERIFY(same(percentileOfSorted({0.1, 0.2, 0.3, 0.4, 0.5}, 0.025), 0.11));
+    QVERIFY(same(percentileOfSorted({0.1, 0.2, 0.3, 0.4, 0.5}, 0.975), 0.49));
 }
 
 void TestAgreementStatistics::sameNumbersOnEveryThreadCount()

@@ -79,6 +79,7 @@ private slots:
     void exportWritesTheCurrentTab_data();
     void exportWritesTheCurrentTab();
     void otherWindowsExportAsBefore();
+    void exportReportWritesThePdf();
 
 private:
     AgreementWindow *openAgreement();
@@ -565,6 +566,42 @@ void TestAgreementWindow::otherWindowsExportAsBefore()
     QCOMPARE(m_prompts->fake.boxes.size(), 1);
     QCOMPARE(m_prompts->fake.boxes.first().text, QStringLiteral("No graphs selected for export"));
     QCOMPARE(m_prompts->fake.saveQuestions.size(), 0);
+}
+
+void TestAgreementWindow::exportReportWritesThePdf()
+{
+    QVERIFY(m_window->exportReportAction->isEnabled());
+    for (int p = 0; p < m_window->records.size(); p += 3)
+        m_window->records[p].idealKvadrant = 1 + p % 4;
+    const QString fileName = m_dir->filePath(QStringLiteral("report.pdf"));
+
+    // Cancelled: nothing written, nothing said.
+    m_window->exportReportAction->trigger();
+    QCOMPARE(m_prompts->fake.saveQuestions.size(), 1);
+    QCOMPARE(m_prompts->fake.saveQuestions.first().filter, QStringLiteral("PDF files (*.pdf)"));
+    QCOMPARE(m_prompts->fake.boxes.size(), 0);
+    QVERIFY(!QFile::exists(fileName));
+
+    m_prompts->fake.saveAnswers.enqueue(fileName);
+    m_window->exportReportAction->trigger();
+    QCOMPARE(m_prompts->fake.boxes.size(), 1);
+    QCOMPARE(m_prompts->fake.boxes.first().title, QStringLiteral("Export report"));
+    QVERIFY2(m_prompts->fake.boxes.first().text.startsWith(QStringLiteral("The report was written to")),
+             qPrintable(m_prompts->fake.boxes.first().text));
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("%PDF-"));
+
+    // A folder that is not there: said so, with the reason.
+    m_prompts->fake.saveAnswers.enqueue(m_dir->filePath(QStringLiteral("missing/report.pdf")));
+    m_window->exportReportAction->trigger();
+    QCOMPARE(m_prompts->fake.boxes.size(), 2);
+    QVERIFY2(m_prompts->fake.boxes.last().text.contains(QStringLiteral("could not be written")),
+             qPrintable(m_prompts->fake.boxes.last().text));
+
+    m_prompts->fake.questionAnswers.enqueue(1); // discard the marks set above
+    m_window->closeFile();
+    QVERIFY(!m_window->exportReportAction->isEnabled());
 }
 
 QTEST_MAIN(TestAgreementWindow)

@@ -286,6 +286,11 @@ Spearmanovo rho = %4</translation>
         <source>Method results</source>
         <translation>Výsledky metod</translation>
     </message>
+    <message>
+        <source>–</source>
+        <comment>verdict of a patient with fewer visits than the minimum</comment>
+        <translation>–</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -923,6 +928,10 @@ No mark was changed.</source>
         <source>Left out for want of a value: %1</source>
         <translation>Vynecháno pro chybějící hodnotu: %1</translation>
     </message>
+    <message>
+        <source>Left out for want of a value or of visits: %1</source>
+        <translation>Vynecháno pro chybějící hodnotu nebo málo návštěv: %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -1001,6 +1010,22 @@ No mark was changed.</source>
     <message>
         <source>Offset count</source>
         <translation>Počet vynechaných hodnot</translation>
+    </message>
+    <message>
+        <source>Include</source>
+        <translation>Zahrnout</translation>
+    </message>
+    <message>
+        <source>every patient</source>
+        <translation>každý pacient</translation>
+    </message>
+    <message>
+        <source>A patient with fewer HbA1c values is not classified: no verdict, no quadrant, and no part in the centres or the method agreement. Its results are still shown.</source>
+        <translation>Pacient s menším počtem hodnot HbA1c není zařazen: nemá hodnocení ani kvadrant a nepodílí se na středech ani na shodě metod. Jeho výsledky se přesto zobrazují.</translation>
+    </message>
+    <message>
+        <source>Minimum visits</source>
+        <translation>Nejmenší počet návštěv</translation>
     </message>
 </context>
 <context>

@@ -387,6 +387,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
             const ProgressCallback scoring = progress.step(kReadingShare, 100);
             read = scorePatients(newRecords, offset, &newScores, scoring);
             if (read) {
+                applyMinimumVisits(newRecords, &newScores, CConfig::instance()->minimumVisits());
                 computeCentres(newScores, &newMedian, &newAverage);
                 read = scoring(100);
             }
@@ -584,6 +585,7 @@ void MainWindow::editConfig()
         const quint64 offset = config->offsetCount();
         for (int i = 0; i < records.size() && i < scores.size(); ++i)
             scores[i].variability[1] = differenceStandardDeviation(records.at(i).values, offset);
+        applyMinimumVisits(records, &scores, config->minimumVisits());
         computeCentres(scores, &medianCenter, &averageCenter);
     }
     scoresModel->setResults(scores, medianCenter, averageCenter);

@@ -51,9 +51,11 @@ int usageError(const QString &reason)
 // their loaded values.
 void applyOverrides(const Options &options)
 {
+    CConfig *config = CConfig::instance();
+    if (options.minVisits)
+        config->setMinimumVisits(*options.minVisits);
     if (!options.convergence && !options.variability && !options.median && !options.offset)
         return;
-    CConfig *config = CConfig::instance();
     const auto small = [](quint64 value) {
         return static_cast<qint32>(value <= 2 ? value : 0);
     };
@@ -136,6 +138,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
     scorePatients(records, offset, &scores);
+    applyMinimumVisits(records, &scores, config->minimumVisits());
     // The literature's measures come from the series too.
     QVector<VisitMeasures> visits;
     if (options.extended || !options.agreement.isEmpty())

@@ -81,6 +81,10 @@ const std::vector<OptionSpec> &commandOptions()
          "population centre of the verdict (also --center)"},
         {{"offset"}, ValueKind::Count, &Options::offset, "N", HelpSection::Settings,
          "leading values the offset measure leaves out, 0 to 2147483647"},
+        {{"min-visits"}, ValueKind::Count, &Options::minVisits, "N", HelpSection::Settings,
+         "patients with fewer than N values are not classified: an empty\n"
+         "verdict, no quadrant, no part in the centres or the agreement;\n"
+         "0 to 2147483647, 0 (the default) classifies every patient"},
     };
     return options;
 }
@@ -415,6 +419,7 @@ QString usageText()
                "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
                "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
                "one the patients table shows: convergence, then variability, B when below the centre.\n"
+               "It is empty for a patient with fewer values than --min-visits asks for.\n"
                "Values are the shortest text that reads back to the same double; nan where a measure has\n"
                "no result (too short a series), inf or -inf for an infinity. IDs are written exactly as\n"
                "they are: a spreadsheet may take an ID beginning with = + - or @ for a formula, so look at\n"

@@ -168,12 +168,14 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
     for (int p = 0; p < scores.size(); ++p) {
         const PatientScores &patient = scores.at(p);
         putId(out, patient.id);
-        const std::array<char, 3> verdict =
-            verdictOf(patient, centre, convergenceMethod, varianceMethod);
         char *w = out.reserve(4 + 6 * 33 + 24 + 6 * 33 + 1);
         *w++ = ',';
-        std::memcpy(w, verdict.data(), verdict.size());
-        w += verdict.size();
+        // A patient with too few visits is not classified: its verdict is left empty.
+        if (patient.classified) {
+            const std::array<char, 3> verdict = verdictOf(patient, centre, convergenceMethod, varianceMethod);
+            std::memcpy(w, verdict.data(), verdict.size());
+            w += verdict.size();
+        }
         for (double value : patient.convergence) {
             *w++ = ',';
             w = formatCsvDouble(w, value);

@@ -31,7 +31,7 @@ std::array<char, 3> verdictOf(const PatientScores &patient, const PatientScores 
 char *formatCsvDouble(char *out, double value);
 
 // Writes the header and one line per patient (LF line ends, UTF-8), passing blocks to sink as they
-// fill. With extended (one entry per patient) each line goes on with the literature's measures of
+// fill; a patient that is not classified gets an empty verdict. With extended (one entry per patient) each line goes on with the literature's measures of
 // the patient, count to arv. Returns false as soon as the sink fails.
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
                     quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,

@@ -93,10 +93,27 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     offsetLayout->addWidget(new QLabel(tr("Offset count")));
     offsetLayout->addWidget(offsetSpinBox);
 
+    auto *includeGroup = new QGroupBox(tr("Include"));
+    auto *includeLayout = new QHBoxLayout(includeGroup);
+    minVisitsSpinBox = new QSpinBox;
+    minVisitsSpinBox->setRange(0, 99);
+    minVisitsSpinBox->setValue(static_cast<int>(qMin<quint64>(config->minimumVisits(), 99)));
+    minVisitsSpinBox->setSpecialValueText(tr("every patient"));
+    const QString minVisitsTip =
+        tr("A patient with fewer HbA1c values is not classified: no verdict, no quadrant, and no "
+           "part in the centres or the method agreement. Its results are still shown.");
+    minVisitsSpinBox->setToolTip(minVisitsTip);
+    auto *minVisitsLabel = new QLabel(tr("Minimum visits"));
+    minVisitsLabel->setToolTip(minVisitsTip);
+    minVisitsLabel->setBuddy(minVisitsSpinBox);
+    includeLayout->addWidget(minVisitsLabel);
+    includeLayout->addWidget(minVisitsSpinBox);
+
     auto *dialogLayout = new QVBoxLayout(this);
     dialogLayout->addWidget(methodGroup);
     dialogLayout->addWidget(centerGroup);
     dialogLayout->addWidget(offsetGroup);
+    dialogLayout->addWidget(includeGroup);
     dialogLayout->addLayout(buttonRow);
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -105,7 +122,8 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(variabilityComboBox, averageCheckBox);
     setTabOrder(averageCheckBox, medianCheckBox);
     setTabOrder(medianCheckBox, offsetSpinBox);
-    setTabOrder(offsetSpinBox, okButton);
+    setTabOrder(offsetSpinBox, minVisitsSpinBox);
+    setTabOrder(minVisitsSpinBox, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okButtonClicked);
@@ -114,6 +132,8 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
 
 void SettingsDialog::okButtonClicked()
 {
+    // Set first, so that the one save below writes it with the others.
+    CConfig::instance()->setMinimumVisits(minVisitsSpinBox->value());
     CConfig::instance()->saveValues(convergenceComboBox->currentIndex(),
                                     variabilityComboBox->currentIndex(),
                                     medianCheckBox->isChecked() ? 1 : 0,

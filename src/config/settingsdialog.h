@@ -25,4 +25,5 @@ public:
     QCheckBox *medianCheckBox = nullptr;
     QCheckBox *showInfoCheckBox = nullptr;
     QSpinBox *offsetSpinBox = nullptr;
+    QSpinBox *minVisitsSpinBox = nullptr;
 };

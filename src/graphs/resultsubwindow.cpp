@@ -145,7 +145,7 @@ double ResultSubWindow::variabilityOf(const PatientScores &patient) const
 
 bool ResultSubWindow::hasPlace(const PatientScores &patient) const
 {
-    return std::isfinite(convergenceOf(patient)) && std::isfinite(variabilityOf(patient));
+    return patient.classified && std::isfinite(convergenceOf(patient)) && std::isfinite(variabilityOf(patient));
 }
 
 
@@ -618,8 +618,9 @@ QVector<ResultSubWindow::CountText> ResultSubWindow::layOutCounts(QPainter *pain
     const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
     line(tr("Convergence: ") + convergenceName, 5, height - 2);
     line(tr("Variability: ") + variabilityName, 5, height - 15);
-    const QString leftOut =
-        tr("Left out for want of a value: %1").arg(numbers.toString(counts.leftOut()));
+    const QString leftOut = (counts.notClassified > 0 ? tr("Left out for want of a value or of visits: %1")
+                                                      : tr("Left out for want of a value: %1"))
+                                .arg(numbers.toString(counts.leftOut()));
     line(leftOut, width - plain.horizontalAdvance(leftOut) - 5, height - 2);
     return texts;
 }

@@ -38,6 +38,8 @@ QVariant CPatientsModel::data(const QModelIndex &index, int role) const
     if (convergenceMethod >= patient.convergence.size()
         || varianceMethod >= patient.variability.size())
         return {};
+    if (!patient.classified)
+        return tr("–", "verdict of a patient with fewer visits than the minimum");
     const PatientScores &centre = centreInForce(medianCenter, averageCenter);
 
     // A comparison with NaN reads as not better for convergence and as not worse for

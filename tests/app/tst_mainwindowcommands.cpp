@@ -146,6 +146,7 @@ private slots:
 
     void offsetChangeRecomputes();
     void settingsCancelledKeepsData();
+    void minimumVisitsThroughSettings();
     void exitEndsTheEventLoop();
 
 private:
@@ -1171,6 +1172,48 @@ void TestMainWindowCommands::settingsCancelledKeepsData()
     QCOMPARE(m_window->scores.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         QVERIFY(sameTriple(m_window->scores[i].variability, before[i].variability));
+}
+
+// A patient with a single value leaves the centres alone once the minimum is 2, and shows "–"
+// without colours; the choice is kept in config.ini for the next workbook.
+void TestMainWindowCommands::minimumVisitsThroughSettings()
+{
+    const QVector<WorkbookRow> rows = {
+        {"ID", "1", "2", "3"}, {"once", 40}, {"A", 60, 58, 61}, {"B", 50, 52, 55}, {"C", 70, 66},
+    };
+    openFile(*m_window, workbook("short.xlsx", rows));
+    QCOMPARE(m_window->records.size(), 4);
+    for (const QString &verdict : verdicts(*m_window))
+        QCOMPARE(verdict.size(), 3);
+    // Standard deviations 0, 1.247, 2.055 and 2: the single value pulls the median down.
+    QCOMPARE(m_window->medianCenter.variability[0], (1.247219128924647 + 2.0) * 0.5);
+
+    m_prompts->fake.dialogAnswer = [](QDialog *dialog) {
+        auto *settings = qobject_cast<SettingsDialog *>(dialog);
+        if (!settings || !settings->minVisitsSpinBox)
+            return int(QDialog::Rejected);
+        settings->minVisitsSpinBox->setValue(2);
+        QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        return settings->result();
+    };
+    m_window->settingsAction->trigger();
+
+    QVERIFY(readFile(QStringLiteral("config.ini")).endsWith("[Include]\nMinVisits = 2\n"));
+    const QStringList shown = verdicts(*m_window);
+    QCOMPARE(shown.at(0), QString::fromUtf8("–"));
+    for (int p = 1; p < shown.size(); ++p)
+        QCOMPARE(shown.at(p).size(), 3);
+    QVERIFY(!m_window->scores.at(0).classified);
+    QCOMPARE(m_window->scores.at(0).variability[0], 0.0);
+    QCOMPARE(m_window->medianCenter.variability[0], 2.0);
+    const QAbstractItemModel *results = m_window->resultsView->model();
+    QVERIFY(!results->index(3, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(results->index(3, 0).data().toString(), QStringLiteral("0"));
+    QVERIFY(results->index(3, 1).data(Qt::BackgroundRole).isValid());
+
+    openFile(*m_window, workbook("again.xlsx", rows));
+    QCOMPARE(verdicts(*m_window).at(0), QString::fromUtf8("–"));
+    QCOMPARE(m_window->medianCenter.variability[0], 2.0);
 }
 
 void TestMainWindowCommands::exitEndsTheEventLoop()

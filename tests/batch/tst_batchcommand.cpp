@@ -351,6 +351,53 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList{"cohort.xlsx"});
     }
 
+    // A single value has a standard deviation of 0, which pulls the median centre down; with a
+    // minimum of 2 visits that patient is not classified and the centre is the others'. Standard
+    // deviations: once 0, a 1.247, b 2.055, c 2, d 1.75; median 1.75 with once, 1.875 without.
+    // Median differences: a 0.5, b 2.5, c -4, d 3.5, once none; median 1.5 either way.
+    void minimumVisits_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("config"); // empty: no config.ini
+        QTest::addColumn<QStringList>("verdicts");
+
+        const QStringList everyone{"W/B", "B/B", "W/W", "B/W", "W/W"};
+        const QStringList fromTwo{"", "B/B", "W/W", "B/W", "W/B"};
+        QTest::newRow("every patient by default") << QStringList{} << QByteArray() << everyone;
+        QTest::newRow("0 classifies everyone") << QStringList{"--min-visits", "0"} << QByteArray() << everyone;
+        QTest::newRow("1 classifies everyone with a value") << QStringList{"--min-visits=1"} << QByteArray() << everyone;
+        QTest::newRow("2 leaves the single value out") << QStringList{"--min-visits", "2"} << QByteArray() << fromTwo;
+        QTest::newRow("from config.ini") << QStringList{} << QByteArray("[Include]\nMinVisits = 2\n") << fromTwo;
+        QTest::newRow("the option overrides config.ini")
+            << QStringList{"--min-visits", "0"} << QByteArray("[Include]\nMinVisits = 2\n") << everyone;
+        QTest::newRow("with other options")
+            << QStringList{"--centre", "median", "--min-visits", "2", "--offset", "3"} << QByteArray() << fromTwo;
+        QTest::newRow("more than any series: nobody classified")
+            << QStringList{"--min-visits", "2147483647"} << QByteArray() << QStringList{"", "", "", "", ""};
+    }
+
+    void minimumVisits()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, verdicts);
+
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("short.xlsx")),
+                      {{QStringLiteral("once"), {40}}, {QStringLiteral("a"), {60, 58, 61}},
+                       {QStringLiteral("b"), {50, 52, 55}}, {QStringLiteral("c"), {70, 66}},
+                       {QStringLiteral("d"), {50, 53.5}}});
+        if (!config.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("config.ini")), config);
+        const Result result = runBatch(dir.path(), options << QStringLiteral("short.xlsx"));
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(verdictsOf(result.out), verdicts);
+        // The measures of a patient left out are written all the same.
+        QVERIFY2(result.out.contains("\nonce,") && result.out.contains(",0,nan,nan\n"), result.out.constData());
+        if (!config.isEmpty())
+            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("config.ini"))), config);
+    }
+
     void offsetChangesDifferenceSd_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -579,6 +626,11 @@ private slots:
             << QStringList{"--results", "out.xlsx", "--analysis", "out.xlsx", in} << QByteArray() << "out.xlsx";
         QTest::newRow("output over the ideal file")
             << QStringList{"--ideal", "ideal.csv", "--csv", "ideal.csv", in} << QByteArray("2,1\n") << "ideal.csv";
+        QTest::newRow("minimum visits below 0") << QStringList{"--min-visits", "-1", in} << QByteArray() << "--min-visits";
+        QTest::newRow("minimum visits not a number")
+            << QStringList{"--min-visits=two", in} << QByteArray() << "whole number";
+        QTest::newRow("minimum visits without a value") << QStringList{in, "--min-visits"} << QByteArray()
+                                                        << "needs a value";
         QTest::newRow("ideal file missing") << QStringList{"--ideal", "none.csv", in} << QByteArray() << "none.csv";
         QTest::newRow("ideal file that never ends") << QStringList{"--ideal", "/dev/zero", in} << QByteArray()
                                                     << "too large";
@@ -645,7 +697,8 @@ private slots:
             QVERIFY(result.err.isEmpty());
             const QString text = QString::fromLocal8Bit(result.out);
             for (const char *part : {"--csv", "--results", "--analysis", "--ideal", "--convergence",
-                                     "--variability", "--centre", "--offset", "Exit status", "Examples"})
+                                     "--variability", "--centre", "--offset", "--min-visits", "Exit status",
+                                     "Examples"})
                 QVERIFY2(text.contains(QLatin1String(part)), part);
         }
         QVERIFY(entriesOf(dir.path()).isEmpty());

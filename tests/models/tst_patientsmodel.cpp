@@ -59,6 +59,7 @@ private slots:
     void verdicts();
     void nanVerdicts_data();
     void nanVerdicts();
+    void notClassifiedHasNoVerdict();
     void onlyDisplayRole_data();
     void onlyDisplayRole();
     void headers_data();
@@ -190,6 +191,28 @@ void TestPatientsModel::nanVerdicts()
     medianCenter.variability[0] = variabilityCentre;
     CPatientsModel model(records, scores, averageCenter, medianCenter);
     QCOMPARE(model.data(model.index(0, 1)).toString(), expected);
+}
+
+void TestPatientsModel::notClassifiedHasNoVerdict()
+{
+    SettingsFixture settings;
+    QVERIFY(settings.isValid());
+    QVERIFY(settings.use(0, 0, 1));
+    QVector<PatientRecord> records{PatientRecord{"once", {60}, -1}, PatientRecord{"twice", {60, 58}, -1}};
+    QVector<PatientScores> scores(2);
+    scores[0].classified = false;
+    for (PatientScores &patient : scores) {
+        patient.convergence[0] = -1.0;
+        patient.variability[0] = 1.0;
+    }
+    PatientScores averageCenter;
+    PatientScores medianCenter;
+    medianCenter.convergence[0] = 0.0;
+    medianCenter.variability[0] = 2.0;
+    CPatientsModel model(records, scores, averageCenter, medianCenter);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString::fromUtf8("–"));
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("B/B"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("once"));
 }
 
 void TestPatientsModel::onlyDisplayRole_data()

@@ -1,4 +1,10 @@
-#include "graphgeometry.h"
+#include "labelspace.h"
+#include "palette.h"
+#include "quadrants.h"
+#include "resultview.h"
+#include "textsafety.h"
+#include "ticks.h"
+#include "valuegeometry.h"
 #include "quadrant.h"
 
 #include <QLocale>

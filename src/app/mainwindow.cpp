@@ -18,6 +18,7 @@
 #include "resultsworkbook.h"
 #include "settingsdialog.h"
 #include "svgexport.h"
+#include "units.h"
 #include "variability.h"
 #include "workbookfiles.h"
 #include "workprogress.h"

@@ -18,6 +18,8 @@ struct Options
     QString ideal;
     QString agreement;     // "-" is standard output
     bool extended = false; // the --csv lines go on with the literature's measures
+    QString quadrants;     // "-" is standard output
+    QString summary;       // "-" is standard output
     std::optional<qint32> convergence;
     std::optional<qint32> variability;
     std::optional<qint32> median; // 1 median, 0 average

@@ -201,3 +201,30 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
     }
     return out.finish();
 }
+
+bool writeQuadrantsCsv(const QVector<PatientScores> &scores, const PatientScores &centre, const CsvSink &sink)
+{
+    BlockWriter out(sink);
+    out.put(kQuadrantsCsvHeader, sizeof(kQuadrantsCsvHeader) - 1);
+    for (const PatientScores &patient : scores) {
+        for (int c = 0; c < kCombinationCount; ++c) {
+            putId(out, patient.id);
+            char *w = out.reserve(16);
+            *w++ = ',';
+            *w++ = char('0' + c);
+            *w++ = ',';
+            *w++ = char('0' + c / 3);
+            *w++ = ',';
+            *w++ = char('0' + c % 3);
+            *w++ = ',';
+            const quint32 quadrant = combinationQuadrant(patient, centre, c);
+            if (quadrant >= 1 && quadrant <= 4)
+                *w++ = char('0' + quadrant);
+            *w++ = '\n';
+            out.commit(w);
+        }
+        if (!out.ok())
+            return false;
+    }
+    return out.finish();
+}

@@ -26,6 +26,8 @@ inline constexpr char kScoresCsvExtendedColumns[] = ",count,mean,sample_sd,cv_pe
 std::array<char, 3> verdictOf(const PatientScores &patient, const PatientScores &centre,
                               quint64 convergenceMethod, quint64 varianceMethod);
 
+inline constexpr char kQuadrantsCsvHeader[] = "id,combination,convergence,variability,quadrant\n";
+
 // Writes value so that it reads back to the same double: the shortest such decimal text, "nan" for
 // any NaN, "inf" and "-inf" for the infinities. Needs 32 bytes of room; returns the end of the text.
 char *formatCsvDouble(char *out, double value);
@@ -36,3 +38,9 @@ char *formatCsvDouble(char *out, double value);
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
                     quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,
                     const QVector<VisitMeasures> *extended = nullptr);
+
+// Writes the header and, for every patient in order, one line per combination c = 3 l + m from 0
+// to 8: the ID, c, the convergence method l, the variability method m and the patient's quadrant
+// 1 to 4 under c against centre, empty when it has none (combinationQuadrant). Returns false as
+// soon as the sink fails.
+bool writeQuadrantsCsv(const QVector<PatientScores> &scores, const PatientScores &centre, const CsvSink &sink);

@@ -113,7 +113,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     applyOverrides(options);
 
     QVector<IdealMark> marks;
-    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error))
+    QString idealNote;
+    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error, &idealNote))
         return usageError(error);
 
     QVector<PatientRecord> records;
@@ -135,6 +136,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
                                   "(mmol/mol = 10.929 x (percent - 2.15))")
                        .arg(quoted(options.input)));
     *readingInput = false;
+    // Every patient stays unmarked, as without --ideal; but a script's author who named the file
+    // meant some marks.
+    if (!idealNote.isEmpty())
+        printError(idealNote);
 
     IdealFileError fault;
     if (!applyIdealMarks(marks, &records, &fault))

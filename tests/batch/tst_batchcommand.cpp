@@ -1150,6 +1150,39 @@ print(json.dumps({
         QCOMPARE(marks[1].toInt(), 2);
         QCOMPARE(marks[2].toInt(), -1);
     }
+
+    // A marks file without a mark is no fault: the run goes on as without --ideal, but says so,
+    // since whoever named the file meant some marks.
+    void idealFileWithoutMarks_data()
+    {
+        QTest::addColumn<QByteArray>("ideal");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("it is empty");
+        QTest::newRow("blank lines after a byte order mark") << QByteArray("\xEF\xBB\xBF\r\n \n") << QByteArray("it is empty");
+        QTest::newRow("header line only") << QByteArray("id,quadrant\n") << QByteArray("it holds only its header line");
+        QTest::newRow("row form header, CR LF and a blank line")
+            << QByteArray("row,quadrant\r\n\r\n") << QByteArray("it holds only its header line");
+    }
+
+    void idealFileWithoutMarks()
+    {
+        QFETCH(QByteArray, ideal);
+        QFETCH(QByteArray, why);
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
+        writeFile(dir.filePath(QStringLiteral("ideal.csv")), ideal);
+
+        const Result result = runBatch(dir.path(), {QStringLiteral("--ideal"), QStringLiteral("ideal.csv"),
+                                                    QStringLiteral("--agreement"), QStringLiteral("agreement.csv"),
+                                                    QStringLiteral("--csv"), QStringLiteral("-"),
+                                                    QStringLiteral("cohort.xlsx")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, "hba1c-batch: note: the ideal quadrant file 'ideal.csv' holds no marks: " + why + '\n');
+        QCOMPARE(verdictsOf(result.out), (QStringList{"B/W", "W/W", "W/B"}));
+        // No patient is marked: the statistics against the marks are undefined.
+        const QByteArray agreement = fileBytes(dir.filePath(QStringLiteral("agreement.csv")));
+        QVERIFY2(agreement.contains("\nideal,0,ideal,n,0\n"), agreement.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBatchCommand)

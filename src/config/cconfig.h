@@ -18,6 +18,9 @@ public:
     quint64 useMedian() const;
     quint64 offsetCount() const;
     quint64 showInfo() const;
+    // [Time] Axis: 0 the visit number (also when absent), 1 years since the first visit; the
+    // words "visit" and "years" read as 0 and 1.
+    quint64 timeAxis() const;
     // "Include"/"MinVisits": patients with fewer values are not classified. Absent, 0, below 0 or
     // not a number: every patient is classified.
     quint64 minimumVisits() const;
@@ -31,6 +34,8 @@ public:
     // setting existed keep their layout.
     void setMinimumVisits(qint32 count);
     SI_Error save();
+    // Sets [Time] Axis to the decimal text of axis and saves.
+    void saveTimeAxis(qint32 axis);
 
     // The conversion every getter applies to the number read from the file: truncation toward
     // zero, -1 and below wrapping around modulo 2^64, and 2^63 for NaN, infinities and numbers

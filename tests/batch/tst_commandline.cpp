@@ -27,6 +27,7 @@ QString describe(const batch::Options &options)
     number("variability", options.variability);
     number("median", options.median);
     number("offset", options.offset);
+    number("time-axis", options.timeAxis);
     number("minVisits", options.minVisits);
     if (options.help)
         parts << QStringLiteral("help");
@@ -68,6 +69,10 @@ private slots:
             << QStringList{"--center", "AVERAGE", "in.xlsx"} << "input=in.xlsx median=0";
         QTest::newRow("largest offset") << QStringList{"--offset=2147483647", "in.xlsx"}
                                         << "input=in.xlsx offset=2147483647";
+        QTest::newRow("time axis years") << QStringList{"--time-axis", "years", "in.xlsx"}
+                                         << "input=in.xlsx time-axis=1";
+        QTest::newRow("time axis visit, any case") << QStringList{"--time-axis=Visit", "in.xlsx"}
+                                                   << "input=in.xlsx time-axis=0";
         QTest::newRow("minimum visits") << QStringList{"--min-visits", "02", "in.xlsx"} << "input=in.xlsx minVisits=2";
         QTest::newRow("quadrants and summary, one to standard output")
             << QStringList{"--quadrants=-", "--summary", "s.json", "in.xlsx"}
@@ -143,6 +148,12 @@ private slots:
                                              << "option --variability takes 0, 1 or 2, not '3'";
         QTest::newRow("centre word") << QStringList{"--center=mean", in}
                                      << "option --center takes median or average, not 'mean'";
+        QTest::newRow("time axis word") << QStringList{"--time-axis", "months", in}
+                                        << "option --time-axis takes visit or years, not 'months'";
+        QTest::newRow("time axis as a number") << QStringList{"--time-axis=1", in}
+                                               << "option --time-axis takes visit or years, not '1'";
+        QTest::newRow("time axis twice") << QStringList{"--time-axis=years", "--time-axis=visit", in}
+                                         << "option --time-axis is given more than once";
         QTest::newRow("workbook to standard output")
             << QStringList{"--analysis", "-", in}
             << "option --analysis cannot use standard output (\"-\"); give a file name (./- for a file named \"-\")";

@@ -218,6 +218,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         facts.median = config->useMedian() == 1;
         facts.offset = offset;
         facts.minimumVisits = config->minimumVisits();
+        facts.years = axis == TimeAxis::Years;
         const QByteArray json = summaryJson(facts, scores, medianCenter, averageCenter);
         const auto produce = [&json](const CsvSink &sink) {
             return sink(json.constData(), static_cast<std::size_t>(json.size()));

@@ -20,6 +20,7 @@ struct RunFacts
     bool median = true;  // the centre of the verdict
     quint64 offset = 0;
     quint64 minimumVisits = 0;
+    bool years = false;  // the time axis in force: years since the first visit, else the visit
 };
 
 // The summary, keys as the README lists them: program and version, input (file, sheet,

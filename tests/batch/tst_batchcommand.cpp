@@ -809,10 +809,11 @@ private slots:
         const Result result =
             runBatch(dir.path(), {QStringLiteral("--summary"), QStringLiteral("summary.json"), QStringLiteral("--min-visits"),
                                   QStringLiteral("2"), QStringLiteral("--centre"), QStringLiteral("average"),
-                                  QStringLiteral("--variability=2"), QStringLiteral("short.xlsx")});
+                                  QStringLiteral("--variability=2"), QStringLiteral("--time-axis=years"),
+                                  QStringLiteral("short.xlsx")});
         QVERIFY2(result.exitCode == 0, result.err.constData());
         QVERIFY(result.out.isEmpty());
-        QVERIFY(result.err.isEmpty());
+        QVERIFY2(result.err.contains("holds no visit dates"), result.err.constData());
         QJsonParseError parseError;
         const QByteArray text = fileBytes(dir.filePath(QStringLiteral("summary.json")));
         const QJsonObject summary = QJsonDocument::fromJson(text, &parseError).object();
@@ -839,7 +840,10 @@ private slots:
         QCOMPARE(input.value("looks_like_percent").toBool(), false);
 
         const QJsonObject settings = summary.value("settings").toObject();
-        QCOMPARE(keys(settings), (QStringList{"centre", "convergence", "minimum_visits", "offset", "variability"}));
+        QCOMPARE(keys(settings),
+                 (QStringList{"centre", "convergence", "minimum_visits", "offset", "time_axis", "variability"}));
+        // Asked for years, but a workbook of one row per patient has no dates: per visit.
+        QCOMPARE(settings.value("time_axis").toString(), QStringLiteral("visit"));
         QCOMPARE(settings.value("convergence").toInt(), 0);
         QCOMPARE(settings.value("variability").toInt(), 2);
         QCOMPARE(settings.value("centre").toString(), QStringLiteral("average"));

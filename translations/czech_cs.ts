@@ -286,6 +286,18 @@ Spearmanovo rho = %4</translation>
         <source>Method results</source>
         <translation>Výsledky metod</translation>
     </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>First visit</source>
+        <translation>První návštěva</translation>
+    </message>
+    <message>
+        <source>Last visit</source>
+        <translation>Poslední návštěva</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

@@ -300,6 +300,64 @@ Spearmanovo rho = %4</translation>
     </message>
 </context>
 <context>
+    <name>FilterChoices</name>
+    <message>
+        <source>Kvadrant 1 (W/W)</source>
+        <translation>Kvadrant 1 (W/W)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 2 (B/W)</source>
+        <translation>Kvadrant 2 (B/W)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 3 (B/B)</source>
+        <translation>Kvadrant 3 (B/B)</translation>
+    </message>
+    <message>
+        <source>Kvadrant 4 (W/B)</source>
+        <translation>Kvadrant 4 (W/B)</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose verdict (method results) places them in this quadrant.</source>
+        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do tohoto kvadrantu.</translation>
+    </message>
+    <message>
+        <source>Marked</source>
+        <translation>Označení</translation>
+    </message>
+    <message>
+        <source>Not marked</source>
+        <translation>Neoznačení</translation>
+    </message>
+    <message>
+        <source>Shows only the patients with this ideal quadrant mark.</source>
+        <translation>Zobrazí jen pacienty s tímto označeným ideálním kvadrantem.</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Vše</translation>
+    </message>
+    <message>
+        <source>&amp;Verdict:</source>
+        <translation>&amp;Výsledek:</translation>
+    </message>
+    <message>
+        <source>I&amp;deal:</source>
+        <translation>I&amp;deál:</translation>
+    </message>
+</context>
+<context>
+    <name>GraphProvenance</name>
+    <message>
+        <source>%1, sheet %2</source>
+        <translation>%1, list %2</translation>
+    </message>
+    <message>
+        <source>%1 (from %2)</source>
+        <translation>%1 (z %2)</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Median difference</source>
@@ -347,7 +405,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation>Otevřít soubor</translation>
+        <translation type="vanished">Otevřít soubor</translation>
     </message>
     <message>
         <source>ctrl+o</source>
@@ -367,7 +425,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Ukončit</translation>
+        <translation type="vanished">Ukončit</translation>
     </message>
     <message>
         <source>ctrl+q</source>
@@ -375,7 +433,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export graph</source>
-        <translation>Exportovat graf</translation>
+        <translation type="vanished">Exportovat graf</translation>
     </message>
     <message>
         <source>Export currently selected graph to svg</source>
@@ -383,7 +441,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation>Nastavení</translation>
+        <translation type="vanished">Nastavení</translation>
     </message>
     <message>
         <source>ctrl+t</source>
@@ -391,7 +449,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Save data analysis</source>
-        <translation>Uložit analýzu dat</translation>
+        <translation type="vanished">Uložit analýzu dat</translation>
     </message>
     <message>
         <source>ctrl+d</source>
@@ -407,7 +465,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Close file</source>
-        <translation>Zavřít soubor</translation>
+        <translation type="vanished">Zavřít soubor</translation>
     </message>
     <message>
         <source>ctrl+h</source>
@@ -415,7 +473,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>File</source>
-        <translation>Soubor</translation>
+        <translation type="vanished">Soubor</translation>
     </message>
     <message>
         <source>Legend</source>
@@ -607,11 +665,11 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>O programu</translation>
+        <translation type="vanished">O programu</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation>Nápověda</translation>
+        <translation type="vanished">Nápověda</translation>
     </message>
     <message>
         <source>Only one workbook can be open at a time. %1 is opened; not opened: %2</source>
@@ -671,7 +729,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Analysis</source>
-        <translation>Analýza</translation>
+        <translation type="vanished">Analýza</translation>
     </message>
     <message>
         <source>No data to compare</source>
@@ -679,7 +737,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Import marks...</source>
-        <translation>Importovat označení...</translation>
+        <translation type="vanished">Importovat označení...</translation>
     </message>
     <message>
         <source>Read ideal quadrant marks from a CSV file</source>
@@ -687,7 +745,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export marks...</source>
-        <translation>Exportovat označení...</translation>
+        <translation type="vanished">Exportovat označení...</translation>
     </message>
     <message>
         <source>Write the ideal quadrant marks to a CSV file</source>
@@ -764,6 +822,102 @@ No mark was changed.</source>
     <message>
         <source>%1 marks.csv</source>
         <translation>%1 označení.csv</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Save file</source>
+        <translation>&amp;Uložit soubor</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>U&amp;končit</translation>
+    </message>
+    <message>
+        <source>&amp;Export graph</source>
+        <translation>&amp;Exportovat graf</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttings</source>
+        <translation>Nas&amp;tavení</translation>
+    </message>
+    <message>
+        <source>Save data &amp;analysis</source>
+        <translation>Uložit &amp;analýzu dat</translation>
+    </message>
+    <message>
+        <source>&amp;Import marks...</source>
+        <translation>&amp;Importovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+m</source>
+        <translation>ctrl+m</translation>
+    </message>
+    <message>
+        <source>Export &amp;marks...</source>
+        <translation>Expo&amp;rtovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+shift+m</source>
+        <translation>ctrl+shift+m</translation>
+    </message>
+    <message>
+        <source>&amp;Groups graph</source>
+        <translation>&amp;Graf skupin</translation>
+    </message>
+    <message>
+        <source>&amp;Close file</source>
+        <translation>&amp;Zavřít soubor</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Otevřít &amp;nedávný</translation>
+    </message>
+    <message>
+        <source>Open one of the workbooks opened last</source>
+        <translation>Otevře jeden z naposledy otevřených sešitů</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Method agreement</source>
+        <translation>&amp;Shoda metod</translation>
+    </message>
+    <message>
+        <source>&amp;Analysis</source>
+        <translation>&amp;Analýza</translation>
+    </message>
+    <message>
+        <source>&amp;Methods</source>
+        <translation>&amp;Metody</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;O programu</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Okno</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>Click a column&apos;s title to sort by it; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na název sloupce se podle něj seřadí; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Click a method to sort the patients by its result; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na metodu se pacienti seřadí podle jejího výsledku; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Uloženo: %1</translation>
     </message>
 </context>
 <context>
@@ -851,6 +1005,25 @@ No mark was changed.</source>
     <message>
         <source>%1 is too large for a file of marks</source>
         <translation>%1 je na soubor s označeními příliš velký</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;Clear list</source>
+        <translation>&amp;Vymazat seznam</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Zapomene naposledy otevřené soubory</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -1024,6 +1197,65 @@ No mark was changed.</source>
     <message>
         <source>The SVG file could not be started.</source>
         <translation>Zápis souboru SVG nelze zahájit.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>Cl&amp;ose</source>
+        <translation>&amp;Zavřít</translation>
+    </message>
+    <message>
+        <source>Close the current window</source>
+        <translation>Zavře aktuální okno</translation>
+    </message>
+    <message>
+        <source>Close &amp;all</source>
+        <translation>Zavřít &amp;vše</translation>
+    </message>
+    <message>
+        <source>Close all windows</source>
+        <translation>Zavře všechna okna</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Dlaždice</translation>
+    </message>
+    <message>
+        <source>Arrange the windows side by side</source>
+        <translation>Uspořádá okna vedle sebe</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>&amp;Kaskáda</translation>
+    </message>
+    <message>
+        <source>Arrange the windows in a cascade</source>
+        <translation>Uspořádá okna do kaskády</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt</source>
+        <translation>Da&amp;lší</translation>
+    </message>
+    <message>
+        <source>Go to the next window</source>
+        <translation>Přejde na další okno</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious</source>
+        <translation>&amp;Předchozí</translation>
+    </message>
+    <message>
+        <source>Go to the previous window</source>
+        <translation>Přejde na předchozí okno</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>

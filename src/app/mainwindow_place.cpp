@@ -2,8 +2,8 @@
 #include "mainwindow.h"
 
 #include "graphwindowsize.h"
+#include "usersettings.h"
 
-#include <QCoreApplication>
 #include <QMdiArea>
 #include <QScreen>
 #include <QSettings>
@@ -12,16 +12,6 @@
 #include <memory>
 
 namespace {
-
-// Where the window's size, place and state are kept between runs: the user's own settings of
-// the program, apart from config.ini. Only a program that has named itself keeps them, so that
-// a window made by a test writes nothing there.
-std::unique_ptr<QSettings> windowSettings()
-{
-    if (QCoreApplication::organizationName().isEmpty())
-        return nullptr;
-    return std::make_unique<QSettings>();
-}
 
 const char kGeometryKey[] = "MainWindow/geometry";
 const char kStateKey[] = "MainWindow/state";
@@ -46,7 +36,7 @@ void MainWindow::placeAtStart()
     }
     resize(size);
 
-    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
+    if (const std::unique_ptr<QSettings> settings = userSettings()) {
         restoreGeometry(settings->value(QLatin1String(kGeometryKey)).toByteArray());
         restoreState(settings->value(QLatin1String(kStateKey)).toByteArray());
     }
@@ -54,7 +44,7 @@ void MainWindow::placeAtStart()
 
 void MainWindow::rememberPlace() const
 {
-    if (const std::unique_ptr<QSettings> settings = windowSettings()) {
+    if (const std::unique_ptr<QSettings> settings = userSettings()) {
         settings->setValue(QLatin1String(kGeometryKey), saveGeometry());
         settings->setValue(QLatin1String(kStateKey), saveState());
     }

@@ -919,6 +919,10 @@ No mark was changed.</source>
         <source>Saved %1</source>
         <translation>Uloženo: %1</translation>
     </message>
+    <message>
+        <source>%1 holds no marks: %2. No mark was changed.</source>
+        <translation>%1 neobsahuje žádná označení: %2. Žádné označení nebylo změněno.</translation>
+    </message>
 </context>
 <context>
     <name>MarksFile</name>
@@ -1005,6 +1009,14 @@ No mark was changed.</source>
     <message>
         <source>%1 is too large for a file of marks</source>
         <translation>%1 je na soubor s označeními příliš velký</translation>
+    </message>
+    <message>
+        <source>it holds only its header line</source>
+        <translation>obsahuje jen řádek se záhlavím</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>je prázdný</translation>
     </message>
 </context>
 <context>

@@ -1,5 +1,7 @@
 #include "visitmeasures.h"
 
+#include "comparison.h"
+
 #include <cmath>
 
 VisitMeasures visitMeasures(const QVector<double> &values)
@@ -31,7 +33,8 @@ VisitMeasures visitMeasures(const QVector<double> &values)
     for (int i = 1; i < n; ++i) {
         const double step = std::fabs(values.at(i) - values.at(i - 1));
         absoluteSum += step;
-        if (step > kHvsThreshold)
+        // A change of 5.5 on paper (69.4 to 63.9 comes out as 5.500000000000007) does not exceed it.
+        if (roundForComparison(step) > roundForComparison(kHvsThreshold))
             ++large;
     }
     result.hvsPercent = 100.0 * large / (n - 1);

@@ -109,7 +109,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     applyOverrides(options);
 
     QVector<IdealMark> marks;
-    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error))
+    QString idealNote;
+    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error, &idealNote))
         return usageError(error);
 
     QVector<PatientRecord> records;
@@ -124,6 +125,10 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         printError(QStringLiteral("note: the workbook opens on %1, which holds no cells; read the worksheet %2")
                        .arg(quoted(sheet.activeTab), quoted(sheet.name)));
     *readingInput = false;
+    // Every patient stays unmarked, as without --ideal; but a script's author who named the file
+    // meant some marks.
+    if (!idealNote.isEmpty())
+        printError(idealNote);
 
     IdealFileError fault;
     if (!applyIdealMarks(marks, &records, &fault))

@@ -410,8 +410,8 @@ QString usageText()
                "option may be given once; no output may name the input, the ideal file or another output.\n"
                "\n"
                "CSV: UTF-8 with LF line ends. The header line is\n"
-               "  id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,\n"
-               "  difference_sd_offset,interquartile_range\n"
+               "  id,verdict,median_difference,linear_least_squares,exponential_k,\n"
+               "  standard_deviation,difference_sd_offset,interquartile_range\n"
                "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
                "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
                "one the patients table shows: convergence, then variability, B when below the centre.\n"
@@ -424,13 +424,13 @@ QString usageText()
                "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
                "\n"
                "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
-               "  combinations,C1,C2,S,value    every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
-               "  ideal,C,ideal,S,value         each combination against the --ideal marks\n"
+               "  combinations,C1,C2,S,value     every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
+               "  ideal,C,ideal,S,value          each combination against the --ideal marks\n"
                "     S is n, agreement, kappa, kappa_se, kappa_low, kappa_high (Cohen's kappa, its\n"
                "     standard error and 95% interval), judged against the median centre\n"
-               "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
-               "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
-               "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "  confusion,C,ideal,qI_J,count   patients marked I that combination C puts in J\n"
+               "  measures,A,B,S,value           Spearman's rho of the measures A before B, S n or spearman\n"
+               "  measure_ideal,A,ideal,S,value  each of the six measures against the marks on its axis\n"
                "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
@@ -444,9 +444,9 @@ QString usageText()
                "  3  an output cannot be written (the others are still written)\n"
                "\n"
                "Examples:\n"
-               "  hba1c-batch cohort.xlsx\n"
-               "  hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
-               "  hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
+               "  $ hba1c-batch cohort.xlsx\n"
+               "  $ hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
+               "  $ hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
 }
 
 } // namespace batch

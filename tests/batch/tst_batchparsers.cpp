@@ -398,6 +398,8 @@ private slots:
         QTest::newRow("below on both") << -2.0 << -1.0 << 1.0 << 2.0 << QByteArray("B/B");
         QTest::newRow("above on both") << 0.0 << -1.0 << 3.0 << 2.0 << QByteArray("W/W");
         QTest::newRow("equal to the centre is worse") << -1.0 << -1.0 << 2.0 << 2.0 << QByteArray("W/W");
+        QTest::newRow("equal to the centre on paper is worse")
+            << (29.9 - 30.1) << (32.1 - 32.3) << (32.3 - 32.1) << (30.1 - 29.9) << QByteArray("W/W");
         QTest::newRow("better convergence, worse variability") << -3.0 << 0.0 << 5.0 << 1.0 << QByteArray("B/W");
         QTest::newRow("worse convergence, better variability") << 1.0 << 0.0 << 0.5 << 1.0 << QByteArray("W/B");
         QTest::newRow("nan patient") << nan << 0.0 << nan << 1.0 << QByteArray("W/B");

@@ -1,5 +1,6 @@
 #include "patientsfilter.h"
 
+#include "comparison.h"
 #include "naturalorder.h"
 #include "patientsmodel.h"
 
@@ -121,8 +122,9 @@ void CPatientsFilter::takeKeys(const CPatientsModel *model)
         if (sortKey == ByMethod) {
             if (row < model->scores.size()) {
                 const PatientScores &scores = model->scores.at(row);
-                key = methodRow < 3 ? scores.convergence[std::size_t(methodRow)]
-                                    : scores.variability[std::size_t(methodRow - 3)];
+                // Results equal on paper are a tie, kept in the workbook's order.
+                key = roundForComparison(methodRow < 3 ? scores.convergence[std::size_t(methodRow)]
+                                                       : scores.variability[std::size_t(methodRow - 3)]);
             }
         } else {
             switch (sortColumnShown) {

@@ -85,6 +85,7 @@ private slots:
     void markAndVisitColumns();
     void sorted_data();
     void sorted();
+    void methodTiesOnPaper();
     void chosen_data();
     void chosen();
     void marksChangeOnRefresh();
@@ -231,6 +232,24 @@ void TestPatientsOrder::sorted()
         QCOMPARE(filter.headerData(row, Qt::Vertical).toInt(), record + 1);
         QCOMPARE(filter.shownRows().value(row), record);
     }
+}
+
+void TestPatientsOrder::methodTiesOnPaper()
+{
+    // Two median differences of -0.2 as the arithmetic gives them: a tie, in workbook order.
+    SettingsFixture settings;
+    QVERIFY(settings.isValid());
+    Population population({{"A", -1, -0.19999999999999574, 1, {}, {}},
+                           {"B", -1, -0.20000000000000284, 1, {}, {}},
+                           {"C", -1, -0.3, 1, {}, {}}});
+    CPatientsModel model(population.records, population.scores, population.averageCenter,
+                         population.medianCenter);
+    CPatientsFilter filter;
+    filter.setSourceModel(&model);
+    filter.sortByMethod(0, Qt::AscendingOrder);
+    QCOMPARE(shownIds(filter), (QStringList{"C", "A", "B"}));
+    filter.sortByMethod(0, Qt::DescendingOrder);
+    QCOMPARE(shownIds(filter), (QStringList{"A", "B", "C"}));
 }
 
 void TestPatientsOrder::chosen_data()

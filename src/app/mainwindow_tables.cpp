@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStyle>
 #include <QTableView>
 
@@ -37,7 +38,7 @@ void MainWindow::createTableSorting()
 {
     QHeaderView *columns = patientsView->horizontalHeader();
     // The columns share a narrow panel: a title longer than its column goes on two lines.
-    columns->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    columns->setDefaultAlignment(Qt::Alignment(QFlag(int(Qt::AlignCenter) | int(Qt::TextWordWrap))));
     columns->setTextElideMode(Qt::ElideNone);
     columns->setMinimumHeight(2 * QFontMetrics(columns->font()).lineSpacing()
                               + 2 * columns->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, columns));
@@ -47,6 +48,8 @@ void MainWindow::createTableSorting()
     columns->setToolTip(tr("Click a column's title to sort by it; click again to reverse the "
                            "order, a third time for the workbook's order."));
     connect(columns, &QHeaderView::sectionClicked, this, &MainWindow::patientsSortClicked);
+    // Whatever installs a patients model (a workbook, an import), the columns fit it.
+    connect(columns, &QHeaderView::sectionCountChanged, this, [this] { fitPatientsColumns(); });
 
     // A row's sort indicator would take the place of its text: the sorted method shows an arrow
     // beside its name instead.
@@ -138,5 +141,14 @@ void MainWindow::fitPatientsColumns()
         width += indicator;
     if (model)
         header->setSectionResizeMode(CPatientsModel::IdColumn, QHeaderView::Stretch);
-    patientsView->parentWidget()->setFixedWidth(width);
+    QWidget *sidePanel = patientsView->parentWidget();
+    const int grown = width - sidePanel->width();
+    sidePanel->setFixedWidth(width);
+    // The graph area keeps its width where the screen has room: a new graph window still fits.
+    if (grown != 0 && isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        int newWidth = this->width() + grown;
+        if (const QScreen *screen = this->screen())
+            newWidth = qMin(newWidth, screen->availableGeometry().width());
+        resize(qMax(newWidth, minimumSizeHint().width()), height());
+    }
 }

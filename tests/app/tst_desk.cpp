@@ -6,6 +6,7 @@
 #include "helpmarkdown.h"
 #include "mainwindow.h"
 #include "patientsfilter.h"
+#include "patientsmodel.h"
 #include "recentfiles.h"
 #include "resultsubwindow.h"
 #include "subwindowplacement.h"
@@ -105,6 +106,7 @@ private slots:
     void recentFiles();
     void sortByHeaders();
     void markChoiceThroughTheWidgets();
+    void visitColumns();
     void helpMarkdown_data();
     void helpMarkdown();
     void methodsShowFormulas();
@@ -586,6 +588,50 @@ void TestDesk::markChoiceThroughTheWidgets()
     m_prompts->fake.openAnswers.enqueue(marks);
     window->importMarksAction->trigger();
     QCOMPARE(shownIds(*window), QStringList{});
+}
+
+void TestDesk::visitColumns()
+{
+    std::unique_ptr<MainWindow> window = newWindow();
+    openFile(*window, workbook("cohort.xlsx"));
+    QWidget *sidePanel = window->patientsView->parentWidget();
+    QCOMPARE(sidePanel->width(), 275);
+    QHeaderView *header = window->patientsView->horizontalHeader();
+    QCOMPARE(header->count(), 3);
+
+    // Patients that come with their visit dates, installed as an import installs them.
+    for (PatientRecord &record : window->records) {
+        record.dates.clear();
+        for (int i = 0; i < record.values.size(); ++i)
+            record.dates.append(QDate(2020, 1, 15).addMonths(4 * i + int(record.id.size())));
+    }
+    CPatientsModel *previous = window->patientsModel;
+    window->patientsModel = new CPatientsModel(window->records, window->scores,
+                                               window->averageCenter, window->medianCenter);
+    window->patientsFilter->setSourceModel(window->patientsModel);
+    delete previous;
+    QCoreApplication::processEvents();
+
+    QCOMPARE(header->count(), 5);
+    const QAbstractItemModel *shown = window->patientsView->model();
+    QCOMPARE(shown->headerData(3, Qt::Horizontal).toString(), QStringLiteral("First visit"));
+    QCOMPARE(shown->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Last visit"));
+    QCOMPARE(shown->index(2, 3).data().toString(), QStringLiteral("2020-04-15"));
+    QCOMPARE(shown->index(2, 4).data().toString(), QStringLiteral("2020-12-15"));
+    // The panel grows by the two columns, and a date fits its column whole.
+    QVERIFY2(sidePanel->width() > 275, qPrintable(QString::number(sidePanel->width())));
+    const int dateWidth = window->patientsView->fontMetrics().horizontalAdvance(QStringLiteral("2020-12-15"));
+    for (int column : {3, 4})
+        QVERIFY2(header->sectionSize(column) > dateWidth, qPrintable(QString::number(header->sectionSize(column))));
+    QVERIFY(header->sectionSize(0) > dateWidth / 2);
+
+    // Sorted by the last visit, latest first; a tie keeps the workbook order.
+    clickSection(header, 4);
+    clickSection(header, 4);
+    QCOMPARE(shownIds(*window), (QStringList{"P10", "p20", "P2", "P1", "P3"}));
+
+    window->closeFile();
+    QCOMPARE(sidePanel->width(), 275);
 }
 
 void TestDesk::helpMarkdown_data()

@@ -923,6 +923,10 @@ No mark was changed.</source>
         <source>%1 holds no marks: %2. No mark was changed.</source>
         <translation>%1 neobsahuje žádná označení: %2. Žádné označení nebylo změněno.</translation>
     </message>
+    <message>
+        <source>Click an ID to sort the patients by ID; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na ID se pacienti seřadí podle ID; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
 </context>
 <context>
     <name>MarksFile</name>

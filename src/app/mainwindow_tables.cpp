@@ -58,6 +58,13 @@ void MainWindow::createTableSorting()
     methods->setToolTip(tr("Click a method to sort the patients by its result; click again to "
                            "reverse the order, a third time for the workbook's order."));
     connect(methods, &QHeaderView::sectionClicked, this, &MainWindow::methodSortClicked);
+    // The method results table's titles are the IDs: a click on one sorts by ID, as the ID
+    // column of the patients table does.
+    QHeaderView *ids = resultsView->horizontalHeader();
+    ids->setToolTip(tr("Click an ID to sort the patients by ID; click again to reverse the order, "
+                       "a third time for the workbook's order."));
+    connect(ids, &QHeaderView::sectionClicked, this,
+            [this] { patientsSortClicked(CPatientsModel::IdColumn); });
 
     resultsColumns = new CResultsColumns(this);
     const auto follow = [this] { followPatientsTable(); };

@@ -510,6 +510,14 @@ void TestDesk::sortByHeaders()
     QCOMPARE(columns->sortIndicatorSection(), -1);
     QVERIFY(!window->resultsView->model()->headerData(0, Qt::Vertical, Qt::DecorationRole).isNull());
 
+    // An ID of the method results table sorts both by ID.
+    clickSection(window->resultsView->horizontalHeader(), 0);
+    QCOMPARE(shownIds(*window), (QStringList{"P1", "P2", "P3", "P10", "p20"}));
+    QCOMPARE(resultColumns(*window), shownIds(*window));
+    QCOMPARE(columns->sortIndicatorSection(), 0);
+    QVERIFY(window->resultsView->model()->headerData(0, Qt::Vertical, Qt::DecorationRole).isNull());
+    clickSection(window->resultsView->verticalHeader(), 0);
+
     // The row numbers stay the patients' own, and a graph takes the rows chosen.
     QCOMPARE(window->patientsView->model()->headerData(0, Qt::Vertical).toInt(), 4);
     showGraph(*window, {0, 1});

@@ -36,12 +36,13 @@
 #include "resultsubwindow.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPixmap>
 #include <QTableView>
 #include <QWidget>
@@ -215,16 +216,18 @@ int runTables(const QString &fileName)
                     }) / 2);
 
         std::vector<double> choices;
-        QComboBox *verdict = window.filterChoices->verdictBox;
-        QComboBox *mark = window.filterChoices->markBox;
-        for (int index = 1; index < verdict->count(); ++index)
-            choices.push_back(step([&] { verdict->setCurrentIndex(index); }));
-        choices.push_back(step([&] { verdict->setCurrentIndex(0); }));
-        for (int index = 1; index < mark->count(); ++index)
-            choices.push_back(step([&] { mark->setCurrentIndex(index); }));
+        const QList<QAction *> verdicts = window.filterChoices->verdictButton->menu()->actions();
+        const QList<QAction *> marks = window.filterChoices->markButton->menu()->actions();
+        for (int index = 1; index < verdicts.size(); ++index)
+            choices.push_back(step([&] { verdicts[index]->trigger(); }));
+        choices.push_back(step([&] { verdicts[0]->trigger(); }));
+        for (int index = 1; index < marks.size(); ++index)
+            choices.push_back(step([&] { marks[index]->trigger(); }));
         printTimes("choice", choices);
 
-        mark->setCurrentIndex(mark->findData(int(CPatientsFilter::NoMark)));
+        for (QAction *action : marks)
+            if (action->data().toInt() == CPatientsFilter::NoMark)
+                action->trigger();
         QApplication::processEvents();
         const int shownBefore = window.patientsView->model()->rowCount();
         std::printf("mark_ms %.3f\n", step([&] {

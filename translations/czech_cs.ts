@@ -302,26 +302,6 @@ Spearmanovo rho = %4</translation>
 <context>
     <name>FilterChoices</name>
     <message>
-        <source>Kvadrant 1 (W/W)</source>
-        <translation>Kvadrant 1 (W/W)</translation>
-    </message>
-    <message>
-        <source>Kvadrant 2 (B/W)</source>
-        <translation>Kvadrant 2 (B/W)</translation>
-    </message>
-    <message>
-        <source>Kvadrant 3 (B/B)</source>
-        <translation>Kvadrant 3 (B/B)</translation>
-    </message>
-    <message>
-        <source>Kvadrant 4 (W/B)</source>
-        <translation>Kvadrant 4 (W/B)</translation>
-    </message>
-    <message>
-        <source>Shows only the patients whose verdict (method results) places them in this quadrant.</source>
-        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do tohoto kvadrantu.</translation>
-    </message>
-    <message>
         <source>Marked</source>
         <translation>Označení</translation>
     </message>
@@ -330,20 +310,36 @@ Spearmanovo rho = %4</translation>
         <translation>Neoznačení</translation>
     </message>
     <message>
-        <source>Shows only the patients with this ideal quadrant mark.</source>
-        <translation>Zobrazí jen pacienty s tímto označeným ideálním kvadrantem.</translation>
+        <source>All verdicts</source>
+        <translation>Všechny výsledky</translation>
     </message>
     <message>
-        <source>All</source>
-        <translation>Vše</translation>
+        <source>All marks</source>
+        <translation>Všechna označení</translation>
     </message>
     <message>
-        <source>&amp;Verdict:</source>
-        <translation>&amp;Výsledek:</translation>
+        <source>Verdict %1</source>
+        <translation>Výsledek %1</translation>
     </message>
     <message>
-        <source>I&amp;deal:</source>
-        <translation>I&amp;deál:</translation>
+        <source>Ideal %1</source>
+        <translation>Ideál %1</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Výsledek</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose verdict (method results) places them in one quadrant.</source>
+        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do jednoho kvadrantu.</translation>
+    </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>Shows only the patients with one ideal quadrant mark, with any mark or with none.</source>
+        <translation>Zobrazí jen pacienty s jedním označeným ideálním kvadrantem, s jakýmkoli označením nebo bez označení.</translation>
     </message>
 </context>
 <context>

@@ -1,46 +1,89 @@
 #include "filterchoices.h"
 
 #include "patientsfilter.h"
+#include "patientsmodel.h"
 
-#include <QComboBox>
-#include <QFormLayout>
-#include <QLabel>
+#include <QActionGroup>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+
+// The value of the checked entry of group.
+int chosen(const QActionGroup *group)
+{
+    const QAction *checked = group->checkedAction();
+    return checked ? checked->data().toInt() : 0;
+}
+
+} // namespace
 
 FilterChoices::FilterChoices(QWidget *parent) : QWidget(parent)
 {
-    const QString quadrants[] = {tr("Kvadrant 1 (W/W)"), tr("Kvadrant 2 (B/W)"),
-                                 tr("Kvadrant 3 (B/B)"), tr("Kvadrant 4 (W/B)")};
+    QList<QPair<QString, int>> verdictChoices{{tr("All verdicts"), 0}};
+    QList<QPair<QString, int>> markChoices{{tr("All marks"), int(CPatientsFilter::AllMarks)},
+                                           {tr("Marked"), int(CPatientsFilter::AnyMark)},
+                                           {tr("Not marked"), int(CPatientsFilter::NoMark)}};
+    for (int quadrant = 1; quadrant <= 4; ++quadrant) {
+        const QString letters = CPatientsModel::quadrantLetters(quadrant);
+        verdictChoices.append({tr("Verdict %1").arg(letters), quadrant});
+        markChoices.append({tr("Ideal %1").arg(letters), quadrant});
+    }
 
-    verdictBox = new QComboBox;
-    verdictBox->addItem(tr("All"), 0);
-    for (int quadrant = 1; quadrant <= 4; ++quadrant)
-        verdictBox->addItem(quadrants[quadrant - 1], quadrant);
-    verdictBox->setToolTip(tr("Shows only the patients whose verdict (method results) places "
-                              "them in this quadrant."));
+    verdictButton = makeButton(tr("Verdict"), verdictChoices, &verdicts);
+    verdictButton->setToolTip(tr("Shows only the patients whose verdict (method results) places "
+                                 "them in one quadrant."));
+    markButton = makeButton(tr("Ideal"), markChoices, &marks);
+    markButton->setToolTip(tr("Shows only the patients with one ideal quadrant mark, with any "
+                              "mark or with none."));
 
-    markBox = new QComboBox;
-    markBox->addItem(tr("All"), int(CPatientsFilter::AllMarks));
-    markBox->addItem(tr("Marked"), int(CPatientsFilter::AnyMark));
-    markBox->addItem(tr("Not marked"), int(CPatientsFilter::NoMark));
-    for (int quadrant = 1; quadrant <= 4; ++quadrant)
-        markBox->addItem(quadrants[quadrant - 1], quadrant);
-    markBox->setToolTip(tr("Shows only the patients with this ideal quadrant mark."));
-
-    auto *layout = new QFormLayout(this);
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    auto *verdictLabel = new QLabel(tr("&Verdict:"));
-    verdictLabel->setBuddy(verdictBox);
-    auto *markLabel = new QLabel(tr("I&deal:"));
-    markLabel->setBuddy(markBox);
-    layout->addRow(verdictLabel, verdictBox);
-    layout->addRow(markLabel, markBox);
+    layout->addWidget(verdictButton);
+    layout->addWidget(markButton);
 
-    connect(verdictBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { emit verdictChosen(verdict()); });
-    connect(markBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            [this] { emit markChosen(mark()); });
+    connect(verdicts, &QActionGroup::triggered, this, [this] {
+        showChoice(verdictButton, verdicts, tr("Verdict"));
+        emit verdictChosen(verdict());
+    });
+    connect(marks, &QActionGroup::triggered, this, [this] {
+        showChoice(markButton, marks, tr("Ideal"));
+        emit markChosen(mark());
+    });
 }
 
-int FilterChoices::verdict() const { return verdictBox->currentData().toInt(); }
-int FilterChoices::mark() const { return markBox->currentData().toInt(); }
+QToolButton *FilterChoices::makeButton(const QString &title,
+                                       const QList<QPair<QString, int>> &choices,
+                                       QActionGroup **group)
+{
+    auto *button = new QToolButton;
+    button->setText(title);
+    button->setAccessibleName(title);
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Checked while it narrows the list, so that a narrowed list shows at a glance.
+    button->setCheckable(true);
+    auto *menu = new QMenu(button);
+    *group = new QActionGroup(button);
+    for (const auto &choice : choices) {
+        QAction *action = menu->addAction(choice.first);
+        action->setCheckable(true);
+        action->setData(choice.second);
+        (*group)->addAction(action);
+        if (choice.second == 0)
+            action->setChecked(true);
+    }
+    button->setMenu(menu);
+    return button;
+}
+
+void FilterChoices::showChoice(QToolButton *button, QActionGroup *group, const QString &title)
+{
+    const bool narrowing = chosen(group) != 0;
+    button->setText(narrowing ? group->checkedAction()->text() : title);
+    button->setChecked(narrowing);
+}
+
+int FilterChoices::verdict() const { return chosen(verdicts); }
+int FilterChoices::mark() const { return chosen(marks); }

@@ -286,11 +286,13 @@ void MainWindow::createWidgets()
     filterEdit->setAccessibleName(tr("Filter IDs"));
     filterEdit->setToolTip(tr("Shows only the patients whose ID contains this text, upper and "
                               "lower case alike. Esc shows all patients again."));
-    sidePanelLayout->addWidget(filterEdit);
     patientsFilter = new CPatientsFilter(this);
     connect(filterEdit, &QLineEdit::textChanged, patientsFilter, &CPatientsFilter::setText);
     filterChoices = new FilterChoices;
-    sidePanelLayout->addWidget(filterChoices);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterEdit, 1);
+    filterRow->addWidget(filterChoices);
+    sidePanelLayout->addLayout(filterRow);
     connect(filterChoices, &FilterChoices::verdictChosen, patientsFilter,
             &CPatientsFilter::setVerdict);
     connect(filterChoices, &FilterChoices::markChosen, patientsFilter, &CPatientsFilter::setMark);

@@ -14,6 +14,12 @@ namespace {
 
 const char kPlaced[] = "hba1cPlaced";
 
+// Below this a window's contents would be squeezed: its own least size, or what its layout needs.
+QSize leastSize(const QMdiSubWindow *window)
+{
+    return window->minimumSize().expandedTo(window->minimumSizeHint());
+}
+
 } // namespace
 
 QRect cascadePlace(const QRect &visible, const QSize &size, const QSize &minimum, int step,
@@ -58,7 +64,7 @@ void SubWindowPlacer::place(QMdiSubWindow *window)
             taken.append(other->pos());
     }
     window->setGeometry(cascadePlace(area->viewport()->rect(), window->size(),
-                                     window->minimumSize(), step(), taken));
+                                     leastSize(window), step(), taken));
 }
 
 void SubWindowPlacer::cascade()
@@ -70,7 +76,7 @@ void SubWindowPlacer::cascade()
         if (window->isMaximized())
             window->showNormal();
         const QRect place = cascadePlace(area->viewport()->rect(), window->size(),
-                                         window->minimumSize(), step(), taken);
+                                         leastSize(window), step(), taken);
         window->setGeometry(place);
         taken.append(place.topLeft());
         window->raise();

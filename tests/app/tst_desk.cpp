@@ -14,7 +14,6 @@
 #include "windowmenu.h"
 
 #include <QAction>
-#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -27,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QtTest>
 
 #include <memory>
@@ -156,11 +156,13 @@ QString TestDesk::workbook(const QString &name, const QVector<WorkbookRow> &rows
 std::unique_ptr<MainWindow> TestDesk::newWindow(const QSize &size)
 {
     auto window = std::make_unique<MainWindow>();
-    if (size.isValid())
-        window->resize(size);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         qWarning("the main window was not shown");
+    if (size.isValid()) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+    }
     return window;
 }
 
@@ -244,7 +246,7 @@ void TestDesk::windowsOpenInView_data()
     QTest::newRow("start size, graphs of selected patients")
         << QSize() << QStringList{"show", "show", "show", "show", "show", "show", "show"};
     QTest::newRow("start size, every kind") << QSize() << mixed;
-    QTest::newRow("large window") << QSize(1500, 950) << mixed;
+    QTest::newRow("large window") << QSize(1500, 1300) << mixed;
     QTest::newRow("window too small for a graph window") << QSize(700, 520) << mixed;
 }
 
@@ -279,13 +281,13 @@ void TestDesk::windowsOpenInView()
                                 .arg(area.height());
         // Whole in view; a window that cannot shrink to the area starts at its top left, where
         // its title bar and the scroll bars reach it.
-        if (opened->minimumSize().width() <= area.width()
-            && opened->minimumSize().height() <= area.height())
+        const QSize least = opened->minimumSize().expandedTo(opened->minimumSizeHint());
+        if (least.width() <= area.width() && least.height() <= area.height())
             QVERIFY2(area.contains(placed), qPrintable(why));
         else
             QVERIFY2(placed.topLeft() == area.topLeft(), qPrintable(why));
-        QVERIFY2(placed.width() >= opened->minimumWidth() && placed.height() >= opened->minimumHeight(),
-                 qPrintable(why));
+        // Never squeezed below what its contents need.
+        QVERIFY2(placed.width() >= least.width() && placed.height() >= least.height(), qPrintable(why));
     }
     QCOMPARE(window->mdiArea->subWindowList().size(), steps.size());
 }
@@ -293,7 +295,7 @@ void TestDesk::windowsOpenInView()
 void TestDesk::windowMenu()
 {
     // Large enough for the cascade of three graph windows.
-    std::unique_ptr<MainWindow> window = newWindow(QSize(1500, 950));
+    std::unique_ptr<MainWindow> window = newWindow(QSize(1500, 1300));
     WindowMenu *menu = window->windowActions;
     QVERIFY(menu);
     QCOMPARE(menu->menu(), window->windowMenu);
@@ -549,10 +551,15 @@ void TestDesk::markChoiceThroughTheWidgets()
     openFile(*window, workbook("cohort.xlsx"));
     FilterChoices *choices = window->filterChoices;
     QVERIFY(choices);
-    const auto choose = [](QComboBox *box, const QString &text) {
-        const int index = box->findText(text);
-        QVERIFY2(index >= 0, qPrintable(text));
-        box->setCurrentIndex(index);
+    // Each button opens a list of choices; the one chosen names itself on the button.
+    const auto choose = [](QToolButton *button, const QString &text) {
+        QAction *found = nullptr;
+        for (QAction *action : button->menu()->actions())
+            if (shownText(action) == text)
+                found = action;
+        QVERIFY2(found, qPrintable(text));
+        found->trigger();
+        QVERIFY(found->isChecked());
     };
 
     // A mark shows in the table at once.
@@ -563,14 +570,18 @@ void TestDesk::markChoiceThroughTheWidgets()
     QCOMPARE(window->patientsView->model()->index(1, 2).data().toString(), QStringLiteral("B/B"));
     QCOMPARE(window->patientsView->model()->index(0, 2).data().toString(), QString());
 
-    choose(choices->markBox, QStringLiteral("Marked"));
+    QCOMPARE(choices->markButton->text(), QStringLiteral("Ideal"));
+    QVERIFY(!choices->markButton->isChecked());
+    choose(choices->markButton, QStringLiteral("Marked"));
     QCOMPARE(shownIds(*window), (QStringList{"P2", "P3"}));
+    QCOMPARE(choices->markButton->text(), QStringLiteral("Marked"));
+    QVERIFY(choices->markButton->isChecked());
     QCOMPARE(resultColumns(*window), shownIds(*window));
-    choose(choices->markBox, QStringLiteral("Kvadrant 2 (B/W)"));
+    choose(choices->markButton, QStringLiteral("Ideal B/W"));
     QCOMPARE(shownIds(*window), (QStringList{"P3"}));
 
     // The patients still to mark: each one marked through the menu leaves the list.
-    choose(choices->markBox, QStringLiteral("Not marked"));
+    choose(choices->markButton, QStringLiteral("Not marked"));
     QCOMPARE(shownIds(*window), (QStringList{"P10", "p20", "P1"}));
     const QRect row = window->patientsView->visualRect(window->patientsView->model()->index(1, 0));
     window->customMenuRequested(row.center());
@@ -581,10 +592,12 @@ void TestDesk::markChoiceThroughTheWidgets()
     QCOMPARE(resultColumns(*window), shownIds(*window));
 
     // With the verdict as well: W/W and not marked.
-    choose(choices->verdictBox, QStringLiteral("Kvadrant 1 (W/W)"));
+    choose(choices->verdictButton, QStringLiteral("Verdict W/W"));
     QCOMPARE(shownIds(*window), (QStringList{"P10"}));
-    choose(choices->markBox, QStringLiteral("All"));
+    choose(choices->markButton, QStringLiteral("All marks"));
     QCOMPARE(shownIds(*window), (QStringList{"P10", "p20"}));
+    QCOMPARE(choices->markButton->text(), QStringLiteral("Ideal"));
+    QCOMPARE(choices->verdictButton->text(), QStringLiteral("Verdict W/W"));
 
     // Imported marks count at once.
     const QString marks = m_dir->filePath(QStringLiteral("marks.csv"));
@@ -592,7 +605,7 @@ void TestDesk::markChoiceThroughTheWidgets()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("id,quadrant\nP10,4\n");
     file.close();
-    choose(choices->markBox, QStringLiteral("Not marked"));
+    choose(choices->markButton, QStringLiteral("Not marked"));
     m_prompts->fake.openAnswers.enqueue(marks);
     window->importMarksAction->trigger();
     QCOMPARE(shownIds(*window), QStringList{});

@@ -42,9 +42,10 @@ QRect cascadePlace(const QRect &visible, const QSize &size, const QSize &minimum
     return QRect(visible.topLeft() + QPoint(chosen * step, chosen * step), placed);
 }
 
-SubWindowPlacer::SubWindowPlacer(QMdiArea *area) : QObject(area), area(area)
+SubWindowPlacer::SubWindowPlacer(QMdiArea *area)
+    : QObject(area), area(area), viewport(area->viewport())
 {
-    area->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 int SubWindowPlacer::step() const
@@ -87,7 +88,9 @@ void SubWindowPlacer::cascade()
 
 bool SubWindowPlacer::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == area->viewport()) {
+    // The viewport's events arrive also while the area is being destroyed: only the pointer
+    // saved at the start may be looked at here.
+    if (watched == viewport) {
         // A window that the area makes around a widget is still being built when it is added;
         // it is known by the time it is polished, before it is first shown.
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished) {

@@ -39,4 +39,5 @@ protected:
 
 private:
     QMdiArea *area;
+    QWidget *viewport;
 };

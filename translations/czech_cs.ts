@@ -330,16 +330,16 @@ Spearmanovo rho = %4</translation>
         <translation>Výsledek</translation>
     </message>
     <message>
-        <source>Shows only the patients whose verdict (method results) places them in one quadrant.</source>
-        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do jednoho kvadrantu.</translation>
-    </message>
-    <message>
         <source>Ideal</source>
         <translation>Ideál</translation>
     </message>
     <message>
-        <source>Shows only the patients with one ideal quadrant mark, with any mark or with none.</source>
-        <translation>Zobrazí jen pacienty s jedním označeným ideálním kvadrantem, s jakýmkoli označením nebo bez označení.</translation>
+        <source>Shows only the patients whose verdict (method results) places them in one quadrant. Now: %1.</source>
+        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do jednoho kvadrantu. Nyní: %1.</translation>
+    </message>
+    <message>
+        <source>Shows only the patients with one ideal quadrant mark, with any mark or with none. Now: %1.</source>
+        <translation>Zobrazí jen pacienty s jedním označeným ideálním kvadrantem, s jakýmkoli označením nebo bez označení. Nyní: %1.</translation>
     </message>
 </context>
 <context>

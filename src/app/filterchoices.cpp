@@ -32,11 +32,9 @@ FilterChoices::FilterChoices(QWidget *parent) : QWidget(parent)
     }
 
     verdictButton = makeButton(tr("Verdict"), verdictChoices, &verdicts);
-    verdictButton->setToolTip(tr("Shows only the patients whose verdict (method results) places "
-                                 "them in one quadrant."));
     markButton = makeButton(tr("Ideal"), markChoices, &marks);
-    markButton->setToolTip(tr("Shows only the patients with one ideal quadrant mark, with any "
-                              "mark or with none."));
+    showChoice(verdictButton, verdicts);
+    showChoice(markButton, marks);
 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -44,11 +42,11 @@ FilterChoices::FilterChoices(QWidget *parent) : QWidget(parent)
     layout->addWidget(markButton);
 
     connect(verdicts, &QActionGroup::triggered, this, [this] {
-        showChoice(verdictButton, verdicts, tr("Verdict"));
+        showChoice(verdictButton, verdicts);
         emit verdictChosen(verdict());
     });
     connect(marks, &QActionGroup::triggered, this, [this] {
-        showChoice(markButton, marks, tr("Ideal"));
+        showChoice(markButton, marks);
         emit markChosen(mark());
     });
 }
@@ -78,11 +76,19 @@ QToolButton *FilterChoices::makeButton(const QString &title,
     return button;
 }
 
-void FilterChoices::showChoice(QToolButton *button, QActionGroup *group, const QString &title)
+void FilterChoices::showChoice(QToolButton *button, QActionGroup *group)
 {
     const bool narrowing = chosen(group) != 0;
-    button->setText(narrowing ? group->checkedAction()->text() : title);
+    const QString choice = group->checkedAction() ? group->checkedAction()->text() : QString();
     button->setChecked(narrowing);
+    button->setAccessibleDescription(choice);
+    button->setToolTip(group == verdicts
+                           ? tr("Shows only the patients whose verdict (method results) places "
+                                "them in one quadrant. Now: %1.")
+                                 .arg(choice)
+                           : tr("Shows only the patients with one ideal quadrant mark, with any "
+                                "mark or with none. Now: %1.")
+                                 .arg(choice));
 }
 
 int FilterChoices::verdict() const { return chosen(verdicts); }

@@ -8,9 +8,10 @@ class QMenu;
 class QToolButton;
 
 // Beside "Filter IDs": the verdict (quadrant) and the ideal mark the patients shown must have, as
-// two buttons that each open a list of choices. A button reads "Verdict" or "Ideal" while it lets
-// every patient through, and names its choice otherwise. The choices carry the values that
-// CPatientsFilter::setVerdict and setMark take.
+// two buttons, "Verdict" and "Ideal", that each open a list of choices, the one in force checked.
+// A button that narrows the list stays pressed, and its tooltip names its choice; the row keeps
+// the room of the ID field. The choices carry the values that CPatientsFilter::setVerdict and
+// setMark take.
 class FilterChoices : public QWidget
 {
     Q_OBJECT
@@ -30,7 +31,7 @@ signals:
 private:
     QToolButton *makeButton(const QString &title, const QList<QPair<QString, int>> &choices,
                             QActionGroup **group);
-    void showChoice(QToolButton *button, QActionGroup *group, const QString &title);
+    void showChoice(QToolButton *button, QActionGroup *group);
 
     QActionGroup *verdicts = nullptr;
     QActionGroup *marks = nullptr;

@@ -551,7 +551,7 @@ void TestDesk::markChoiceThroughTheWidgets()
     openFile(*window, workbook("cohort.xlsx"));
     FilterChoices *choices = window->filterChoices;
     QVERIFY(choices);
-    // Each button opens a list of choices; the one chosen names itself on the button.
+    // Each button opens a list of choices; a button that narrows the list stays pressed.
     const auto choose = [](QToolButton *button, const QString &text) {
         QAction *found = nullptr;
         for (QAction *action : button->menu()->actions())
@@ -574,8 +574,9 @@ void TestDesk::markChoiceThroughTheWidgets()
     QVERIFY(!choices->markButton->isChecked());
     choose(choices->markButton, QStringLiteral("Marked"));
     QCOMPARE(shownIds(*window), (QStringList{"P2", "P3"}));
-    QCOMPARE(choices->markButton->text(), QStringLiteral("Marked"));
+    QCOMPARE(choices->markButton->text(), QStringLiteral("Ideal"));
     QVERIFY(choices->markButton->isChecked());
+    QVERIFY(choices->markButton->toolTip().contains(QLatin1String("Now: Marked.")));
     QCOMPARE(resultColumns(*window), shownIds(*window));
     choose(choices->markButton, QStringLiteral("Ideal B/W"));
     QCOMPARE(shownIds(*window), (QStringList{"P3"}));
@@ -596,8 +597,9 @@ void TestDesk::markChoiceThroughTheWidgets()
     QCOMPARE(shownIds(*window), (QStringList{"P10"}));
     choose(choices->markButton, QStringLiteral("All marks"));
     QCOMPARE(shownIds(*window), (QStringList{"P10", "p20"}));
-    QCOMPARE(choices->markButton->text(), QStringLiteral("Ideal"));
-    QCOMPARE(choices->verdictButton->text(), QStringLiteral("Verdict W/W"));
+    QVERIFY(!choices->markButton->isChecked());
+    QVERIFY(choices->verdictButton->isChecked());
+    QVERIFY(choices->verdictButton->toolTip().contains(QLatin1String("Now: Verdict W/W.")));
 
     // Imported marks count at once.
     const QString marks = m_dir->filePath(QStringLiteral("marks.csv"));

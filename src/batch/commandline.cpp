@@ -28,6 +28,7 @@ enum class ValueKind {
     Method,         // 0, 1 or 2
     Centre,         // median or average, in any letter case
     Count,          // a whole number from 0 to what a signed 32-bit number holds
+    Axis,           // visit or years, in any letter case
 };
 
 enum class HelpSection { Outputs, Ideal, Settings };
@@ -81,6 +82,10 @@ const std::vector<OptionSpec> &commandOptions()
          "population centre of the verdict (also --center)"},
         {{"offset"}, ValueKind::Count, &Options::offset, "N", HelpSection::Settings,
          "leading values the offset measure leaves out, 0 to 2147483647"},
+        {{"time-axis"}, ValueKind::Axis, &Options::timeAxis, "visit|years", HelpSection::Settings,
+         "time of the convergence measures: visit, the visit number;\n"
+         "years, years since the first visit (per year; needs an input\n"
+         "with visit dates, else the visit number with a note)"},
     };
     return options;
 }
@@ -167,6 +172,16 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
             median = 0;
         else
             return fail(QStringLiteral("option %1 takes median or average, not %2").arg(name, quoted(value)));
+        return true;
+    }
+    case ValueKind::Axis: {
+        std::optional<qint32> &axis = options->*std::get<std::optional<qint32> Options::*>(spec.field);
+        if (value.compare(QLatin1String("visit"), Qt::CaseInsensitive) == 0)
+            axis = 0;
+        else if (value.compare(QLatin1String("years"), Qt::CaseInsensitive) == 0)
+            axis = 1;
+        else
+            return fail(QStringLiteral("option %1 takes visit or years, not %2").arg(name, quoted(value)));
         return true;
     }
     case ValueKind::Count: {
@@ -398,7 +413,8 @@ QString usageText()
            helpLines(HelpSection::Ideal) +
            QStringLiteral("\n"
                           "Settings: read from config.ini in the working directory as the program reads it, but never\n"
-                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3).\n"
+                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3,\n"
+                          "time axis visit).\n"
                           "These options override them for this run:\n") +
            helpLines(HelpSection::Settings) +
            QStringLiteral(
@@ -422,6 +438,13 @@ QString usageText()
                "\n"
                "With --extended the CSV goes on with count,mean,sample_sd,cv_percent,adjusted_sd,\n"
                "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
+               "When the input carries visit dates, it goes on further with first_visit,last_visit (as\n"
+               "yyyy-mm-dd), tw_arv,mean_interval_days,sd_interval_days,visits_per_year.\n"
+               "\n"
+               "Time axis: with years (--time-axis years, or Axis = 1 in config.ini's [Time]) and an input\n"
+               "with visit dates, the three convergence columns are per year: the median of the rates\n"
+               "between successive visits, and the slope and exponent on years since the first visit. The\n"
+               "column names stay. An input without dates is scored per visit whatever the setting.\n"
                "\n"
                "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
                "  combinations,C1,C2,S,value     every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"

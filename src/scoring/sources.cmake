@@ -1,5 +1,6 @@
 add_library(hba1c_scoring STATIC
   scoring/patient.h scoring/seriesbuffer.h
+  scoring/timeaxis.cpp scoring/timeaxis.h
   scoring/convergence.cpp scoring/convergence.h
   scoring/variability.cpp scoring/variability.h
   scoring/centres.cpp scoring/centres.h

@@ -1,6 +1,7 @@
 #include "centres.h"
 #include "document.h"
 #include "inputreader.h"
+#include "scorescsv.h"
 
 #include <xlsxwriter.h>
 
@@ -407,6 +408,48 @@ private slots:
                 QCOMPARE(std::memcmp(&read, &expected, sizeof read), 0);
             }
         }
+    }
+
+    // A workbook of one row per patient has no dates: whatever asks for years, it is scored exactly
+    // as per visit; only the command line's explicit request earns a note.
+    void timeAxisOnWorkbookWithoutDates_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("config"); // empty: no config.ini
+        QTest::addColumn<bool>("note");
+
+        // The defaults but for the axis.
+        const QByteArray others = "[Result]\nMedian = 1\n[Variable]\nSkip = 3\n";
+        QTest::newRow("years asked for") << QStringList{"--time-axis", "years"} << QByteArray() << true;
+        QTest::newRow("visit asked for") << QStringList{"--time-axis=visit"} << QByteArray() << false;
+        QTest::newRow("years in config.ini") << QStringList{} << others + "[Time]\nAxis = 1\n" << false;
+        QTest::newRow("the word years in config.ini") << QStringList{} << others + "[Time]\nAxis = years\n" << false;
+        QTest::newRow("config.ini says years, the option visit")
+            << QStringList{"--time-axis", "visit"} << others + "[Time]\nAxis = 1\n" << false;
+    }
+
+    void timeAxisOnWorkbookWithoutDates()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, config);
+        QFETCH(bool, note);
+
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
+        const QStringList outputs{"--csv", "-", "--extended", "cohort.xlsx"};
+        const Result plain = runBatch(dir.path(), outputs);
+        QVERIFY2(plain.exitCode == 0, plain.err.constData());
+        QVERIFY(plain.out.startsWith(QByteArray(kScoresCsvHeader).chopped(1) + kScoresCsvExtendedColumns + "\n"));
+        if (!config.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("config.ini")), config);
+        const Result result = runBatch(dir.path(), options + outputs);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(result.out, plain.out);
+        if (note)
+            QCOMPARE(result.err, QByteArray("hba1c-batch: note: 'cohort.xlsx' holds no visit dates; the convergence "
+                                            "measures are per visit, not per year\n"));
+        else
+            QCOMPARE(result.err, QByteArray());
     }
 
     void configIsReadButNeverWritten_data()

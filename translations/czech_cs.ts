@@ -303,6 +303,72 @@ Spearmanovo rho = %4</translation>
         <comment>verdict of a patient with fewer visits than the minimum</comment>
         <translation>–</translation>
     </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>First visit</source>
+        <translation>První návštěva</translation>
+    </message>
+    <message>
+        <source>Last visit</source>
+        <translation>Poslední návštěva</translation>
+    </message>
+</context>
+<context>
+    <name>FilterChoices</name>
+    <message>
+        <source>Marked</source>
+        <translation>Označení</translation>
+    </message>
+    <message>
+        <source>Not marked</source>
+        <translation>Neoznačení</translation>
+    </message>
+    <message>
+        <source>All verdicts</source>
+        <translation>Všechny výsledky</translation>
+    </message>
+    <message>
+        <source>All marks</source>
+        <translation>Všechna označení</translation>
+    </message>
+    <message>
+        <source>Verdict %1</source>
+        <translation>Výsledek %1</translation>
+    </message>
+    <message>
+        <source>Ideal %1</source>
+        <translation>Ideál %1</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Výsledek</translation>
+    </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose verdict (method results) places them in one quadrant. Now: %1.</source>
+        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do jednoho kvadrantu. Nyní: %1.</translation>
+    </message>
+    <message>
+        <source>Shows only the patients with one ideal quadrant mark, with any mark or with none. Now: %1.</source>
+        <translation>Zobrazí jen pacienty s jedním označeným ideálním kvadrantem, s jakýmkoli označením nebo bez označení. Nyní: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphProvenance</name>
+    <message>
+        <source>%1, sheet %2</source>
+        <translation>%1, list %2</translation>
+    </message>
+    <message>
+        <source>%1 (from %2)</source>
+        <translation>%1 (z %2)</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -352,7 +418,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation>Otevřít soubor</translation>
+        <translation type="vanished">Otevřít soubor</translation>
     </message>
     <message>
         <source>ctrl+o</source>
@@ -372,7 +438,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Ukončit</translation>
+        <translation type="vanished">Ukončit</translation>
     </message>
     <message>
         <source>ctrl+q</source>
@@ -380,7 +446,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export graph</source>
-        <translation>Exportovat graf</translation>
+        <translation type="vanished">Exportovat graf</translation>
     </message>
     <message>
         <source>Export currently selected graph to svg</source>
@@ -388,7 +454,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation>Nastavení</translation>
+        <translation type="vanished">Nastavení</translation>
     </message>
     <message>
         <source>ctrl+t</source>
@@ -396,7 +462,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Save data analysis</source>
-        <translation>Uložit analýzu dat</translation>
+        <translation type="vanished">Uložit analýzu dat</translation>
     </message>
     <message>
         <source>ctrl+d</source>
@@ -412,7 +478,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Close file</source>
-        <translation>Zavřít soubor</translation>
+        <translation type="vanished">Zavřít soubor</translation>
     </message>
     <message>
         <source>ctrl+h</source>
@@ -420,7 +486,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>File</source>
-        <translation>Soubor</translation>
+        <translation type="vanished">Soubor</translation>
     </message>
     <message>
         <source>Legend</source>
@@ -612,11 +678,11 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>O programu</translation>
+        <translation type="vanished">O programu</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation>Nápověda</translation>
+        <translation type="vanished">Nápověda</translation>
     </message>
     <message>
         <source>Only one workbook can be open at a time. %1 is opened; not opened: %2</source>
@@ -676,7 +742,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Analysis</source>
-        <translation>Analýza</translation>
+        <translation type="vanished">Analýza</translation>
     </message>
     <message>
         <source>No data to compare</source>
@@ -684,7 +750,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Import marks...</source>
-        <translation>Importovat označení...</translation>
+        <translation type="vanished">Importovat označení...</translation>
     </message>
     <message>
         <source>Read ideal quadrant marks from a CSV file</source>
@@ -692,7 +758,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export marks...</source>
-        <translation>Exportovat označení...</translation>
+        <translation type="vanished">Exportovat označení...</translation>
     </message>
     <message>
         <source>Write the ideal quadrant marks to a CSV file</source>
@@ -777,6 +843,106 @@ No mark was changed.</source>
     <message>
         <source>%1 holds no marks: %2. No mark was changed.</source>
         <translation>%1 neobsahuje žádná označení: %2. Žádné označení nebylo změněno.</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Save file</source>
+        <translation>&amp;Uložit soubor</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>U&amp;končit</translation>
+    </message>
+    <message>
+        <source>&amp;Export graph</source>
+        <translation>&amp;Exportovat graf</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttings</source>
+        <translation>Nas&amp;tavení</translation>
+    </message>
+    <message>
+        <source>Save data &amp;analysis</source>
+        <translation>Uložit &amp;analýzu dat</translation>
+    </message>
+    <message>
+        <source>&amp;Import marks...</source>
+        <translation>&amp;Importovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+m</source>
+        <translation>ctrl+m</translation>
+    </message>
+    <message>
+        <source>Export &amp;marks...</source>
+        <translation>Expo&amp;rtovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+shift+m</source>
+        <translation>ctrl+shift+m</translation>
+    </message>
+    <message>
+        <source>&amp;Groups graph</source>
+        <translation>&amp;Graf skupin</translation>
+    </message>
+    <message>
+        <source>&amp;Close file</source>
+        <translation>&amp;Zavřít soubor</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Otevřít &amp;nedávný</translation>
+    </message>
+    <message>
+        <source>Open one of the workbooks opened last</source>
+        <translation>Otevře jeden z naposledy otevřených sešitů</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Method agreement</source>
+        <translation>&amp;Shoda metod</translation>
+    </message>
+    <message>
+        <source>&amp;Analysis</source>
+        <translation>&amp;Analýza</translation>
+    </message>
+    <message>
+        <source>&amp;Methods</source>
+        <translation>&amp;Metody</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;O programu</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Okno</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>Click a column&apos;s title to sort by it; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na název sloupce se podle něj seřadí; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Click a method to sort the patients by its result; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na metodu se pacienti seřadí podle jejího výsledku; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Uloženo: %1</translation>
+    </message>
+    <message>
+        <source>Click an ID to sort the patients by ID; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na ID se pacienti seřadí podle ID; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
     </message>
 </context>
 <context>
@@ -872,6 +1038,25 @@ No mark was changed.</source>
     <message>
         <source>it is empty</source>
         <translation>je prázdný</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;Clear list</source>
+        <translation>&amp;Vymazat seznam</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Zapomene naposledy otevřené soubory</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -1089,6 +1274,65 @@ No mark was changed.</source>
     <message>
         <source>The SVG file could not be started.</source>
         <translation>Zápis souboru SVG nelze zahájit.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>Cl&amp;ose</source>
+        <translation>&amp;Zavřít</translation>
+    </message>
+    <message>
+        <source>Close the current window</source>
+        <translation>Zavře aktuální okno</translation>
+    </message>
+    <message>
+        <source>Close &amp;all</source>
+        <translation>Zavřít &amp;vše</translation>
+    </message>
+    <message>
+        <source>Close all windows</source>
+        <translation>Zavře všechna okna</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Dlaždice</translation>
+    </message>
+    <message>
+        <source>Arrange the windows side by side</source>
+        <translation>Uspořádá okna vedle sebe</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>&amp;Kaskáda</translation>
+    </message>
+    <message>
+        <source>Arrange the windows in a cascade</source>
+        <translation>Uspořádá okna do kaskády</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt</source>
+        <translation>Da&amp;lší</translation>
+    </message>
+    <message>
+        <source>Go to the next window</source>
+        <translation>Přejde na další okno</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious</source>
+        <translation>&amp;Předchozí</translation>
+    </message>
+    <message>
+        <source>Go to the previous window</source>
+        <translation>Přejde na předchozí okno</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 #include "testworkbook.h"
 #include "variability.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -132,7 +133,7 @@ private slots:
 
     void graphWindowNames_data();
     void graphWindowNames();
-    void defaultNumberingCountsBothKinds();
+    void groupsWindowTakesNoNumber();
     void graphCopiesSelectedRowsInSelectionOrder();
     void cancelledNameKeepsSelection();
     void noSelectionShowsBox();
@@ -277,8 +278,10 @@ void TestMainWindowCommands::openReadsRowsAsInTheTables()
     QVERIFY(m_window->closeFileAction->isEnabled());
     QVERIFY(m_window->showGraphButton->isEnabled());
     QVERIFY(m_window->resetSelectionButton->isEnabled());
-    QCOMPARE(m_window->patientsView->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-    QCOMPARE(m_window->patientsView->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    // The ID takes the width that the verdict and the mark leave; together they fill the view.
+    QHeaderView *header = m_window->patientsView->horizontalHeader();
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+    QCOMPARE(header->count(), 3);
 }
 
 void TestMainWindowCommands::openScoresEveryPatient()
@@ -409,7 +412,10 @@ void TestMainWindowCommands::openReplacesWorkbook()
     QVERIFY(!oldPatients);
     QVERIFY(!oldScores);
     QCOMPARE(shownModel(*m_window), m_window->patientsModel);
-    QCOMPARE(m_window->resultsView->model(), m_window->scoresModel);
+    auto *results = qobject_cast<QAbstractProxyModel *>(m_window->resultsView->model());
+    QVERIFY(results);
+    QCOMPARE(results->sourceModel(), m_window->scoresModel);
+    QCOMPARE(results->columnCount(), 2);
     QCOMPARE(m_window->patientsView->model()->rowCount(), 2);
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 1);
     QCOMPARE(m_window->offsetLabel->text(), QStringLiteral("0"));
@@ -686,7 +692,8 @@ void TestMainWindowCommands::percentValues()
 
 void TestMainWindowCommands::contextMenuTicks_data()
 {
-    // Entries: 0 title, 1 separator, 2 to 5 Kvadrant 1 to 4, 6 separator, 7 "No ideal".
+    // Entries: 0 title (a section, which draws its own line), 1 separator (not drawn), 2 to 5
+    // Kvadrant 1 to 4, 6 separator, 7 "No ideal".
     QTest::addColumn<QList<int>>("chosen");
     QTest::addColumn<int>("mark");
     QTest::addColumn<int>("ticked");
@@ -728,13 +735,15 @@ void TestMainWindowCommands::contextMenuTicks()
     const QStringList texts{"Select ideal kvadrant", "",  "Kvadrant 1 (W/W)", "Kvadrant 2 (B/W)",
                             "Kvadrant 3 (B/B)",      "Kvadrant 4 (W/B)", "",  "No ideal"};
     for (int i = 0; i < entries.size(); ++i) {
-        const bool separator = i == 1 || i == 6;
+        const bool separator = i <= 1 || i == 6;
         QCOMPARE(entries[i]->isSeparator(), separator);
-        if (!separator)
-            QCOMPARE(entries[i]->text(), texts[i]);
+        QCOMPARE(entries[i]->text(), texts[i]);
         QCOMPARE(entries[i]->isCheckable(), i >= 2 && !separator);
         QCOMPARE(entries[i]->isChecked(), i == ticked);
+        // The title is no command: it cannot be chosen.
+        QCOMPARE(entries[i]->isEnabled(), i >= 2);
     }
+    QVERIFY(!entries[1]->isVisible());
     closeMenu(menu);
     // Every request builds its own menu; none stays behind once closed.
     QVERIFY(m_window->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
@@ -873,7 +882,7 @@ void TestMainWindowCommands::graphWindowNames()
     QVERIFY(m_prompts->fake.boxes.isEmpty());
 }
 
-void TestMainWindowCommands::defaultNumberingCountsBothKinds()
+void TestMainWindowCommands::groupsWindowTakesNoNumber()
 {
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     FakePrompts &fake = m_prompts->fake;
@@ -881,7 +890,7 @@ void TestMainWindowCommands::defaultNumberingCountsBothKinds()
     m_window->groupsGraphAction->trigger();
     QMdiSubWindow *groups = m_window->mdiArea->subWindowList().value(0);
     QVERIFY(groups);
-    QVERIFY(groups->windowTitle().isEmpty());
+    QCOMPARE(groups->windowTitle(), QStringLiteral("Groups graph"));
     QCOMPARE(groups->minimumSize(), QSize(700, 400));
     QVERIFY(qobject_cast<ResultSubWindow *>(groups->widget()));
 
@@ -893,9 +902,10 @@ void TestMainWindowCommands::defaultNumberingCountsBothKinds()
     fake.nameAnswers.enqueue(QString());
     m_window->selectItems();
 
-    QCOMPARE(fake.proposedNames, (QStringList{"Graph 2", "Graph 4"}));
+    QCOMPARE(fake.proposedNames, (QStringList{"Graph 1", "Graph 2"}));
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 4);
-    QCOMPARE(m_window->mdiArea->subWindowList()[3]->windowTitle(), QStringLiteral("Graph 4"));
+    QCOMPARE(m_window->mdiArea->subWindowList()[2]->windowTitle(), QStringLiteral("Groups graph"));
+    QCOMPARE(m_window->mdiArea->subWindowList()[3]->windowTitle(), QStringLiteral("Graph 2"));
 
     // A closed window is gone for good: it no longer holds its copy of the patients nor counts.
     QPointer<QMdiSubWindow> closed = groups;

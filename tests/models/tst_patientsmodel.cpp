@@ -98,7 +98,7 @@ void TestPatientsModel::ids()
     CPatientsModel model(population.records, population.scores, population.averageCenter,
                          population.medianCenter);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.data(model.index(0, 0)).toString(), QString(" untrimmed "));
     QCOMPARE(model.data(model.index(2, 0)).toString(), QString("short series"));
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
@@ -250,7 +250,8 @@ void TestPatientsModel::headers_data()
 
     QTest::newRow("id column") << 0 << int(Qt::Horizontal) << QVariant("Id patient");
     QTest::newRow("verdict column") << 1 << int(Qt::Horizontal) << QVariant("Method results");
-    QTest::newRow("past the columns") << 2 << int(Qt::Horizontal) << QVariant("Unknown!");
+    QTest::newRow("mark column") << 2 << int(Qt::Horizontal) << QVariant("Ideal");
+    QTest::newRow("past the columns") << 3 << int(Qt::Horizontal) << QVariant("Unknown!");
     QTest::newRow("first row numbered 1") << 0 << int(Qt::Vertical) << QVariant(1);
     QTest::newRow("last row numbered 3") << 2 << int(Qt::Vertical) << QVariant(3);
     QTest::newRow("past the rows") << 3 << int(Qt::Vertical) << QVariant();
@@ -323,7 +324,7 @@ void TestPatientsModel::refreshRepaintsEveryCell()
     model.refresh();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model.index(0, 0));
-    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), model.index(2, 1));
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), model.index(2, 2));
     QCOMPARE(headers.count(), 1);
 }
 

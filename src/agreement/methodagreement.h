@@ -77,8 +77,8 @@ struct IdealAgreement
 
 struct MethodAgreement
 {
-    qint64 patients = 0;
-    qint64 markedPatients = 0; // with an ideal quadrant 1 to 4
+    qint64 patients = 0;       // classified: a patient with too few visits takes no part
+    qint64 markedPatients = 0; // classified, with an ideal quadrant 1 to 4
     int bootstrapReplicates = 0;
     quint64 bootstrapSeed = kBootstrapSeed;
 

@@ -36,7 +36,7 @@ agreement::AgreementOptions agreementOptions()
 
 void MainWindow::createReportAction()
 {
-    exportReportAction = new QAction(tr("Export report..."), this);
+    exportReportAction = new QAction(tr("Export re&port..."), this);
     exportReportAction->setStatusTip(
         tr("Write a PDF report of the workbook: its groups graph, the method agreement and the methods"));
     exportReportAction->setEnabled(false);
@@ -66,7 +66,7 @@ void MainWindow::methodAgreement()
         WaitCursor waitCursor;
         window = new AgreementWindow(input());
     }
-    connect(this, &MainWindow::marksChanged, window, [window, input] { window->setInput(input()); });
+    connect(this, &MainWindow::idealMarksChanged, window, [window, input] { window->setInput(input()); });
     connect(this, &MainWindow::dataChanged, window, [window, input] { window->setInput(input()); });
 
     auto *subWindow = new QMdiSubWindow;

@@ -19,12 +19,15 @@ struct Options
     QString agreement;     // "-" is standard output
     QString report;        // the PDF report
     bool extended = false; // the --csv lines go on with the literature's measures
+    QString quadrants;     // "-" is standard output
+    QString summary;       // "-" is standard output
     std::optional<qint32> convergence;
     std::optional<qint32> variability;
     std::optional<qint32> median; // 1 median, 0 average
     std::optional<qint32> offset;
     std::optional<qint32> bootstrap; // resamples of the agreement's bootstrap; 0 none
     std::optional<qint32> timeAxis; // 0 visit number, 1 years since the first visit
+    std::optional<qint32> minVisits; // patients with fewer values are not classified
     bool help = false;
     bool version = false;
 };

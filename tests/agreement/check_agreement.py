@@ -1,5 +1,7 @@
 """Recomputes the method agreement from the patients' own numbers with statsmodels and scipy and
-compares it with the program's figures (cases.json, written by tst_agreementreference).
+compares it with the program's figures: those of cases.json, written by tst_agreementreference, or,
+with --batch SCORES AGREEMENT IDEAL, the agreement CSV of hba1c-batch against the measures of its
+scores CSV (--extended) and the marks file it was given.
 
 Quadrants and letters are worked out here from the measures and their medians (numpy's nanmedian),
 kappa and its standard error under the alternative by statsmodels' cohens_kappa (std_kappa, not
@@ -18,6 +20,7 @@ Every comparison that decides something (a quadrant, a letter, a rank, the HVS t
 the values rounded to nine decimals, ties to even, as the program's comparisons do; the medians are
 taken from the values as they stand. A variance of kappa within rounding of 0 is 0.
 """
+import csv
 import json
 import math
 import sys
@@ -65,6 +68,9 @@ def close(label, ours, theirs):
 
 def equal(label, ours, theirs):
     global checked
+    if ours is None:
+        # A figure the batch command's file does not carry (the counts behind a share).
+        return
     checked += 1
     if int(ours) != int(theirs):
         failures.append(f"{label}: ours {ours}, reference {theirs}")
@@ -102,7 +108,14 @@ def check_kappa(label, ours, table):
     close(label + " se", ours["se"], se)
     close(label + " low", ours["low"], result.kappa - Z * se)
     close(label + " high", ours["high"], result.kappa + Z * se)
-    if result.var_kappa0 < 1e-14:
+    if "se0" not in ours:
+        # The batch command's file: z and p without the standard error under the null.
+        if result.var_kappa0 < 1e-14:
+            close(label + " z (no spread)", ours["z"], math.nan)
+        else:
+            close(label + " z", ours["z"], result.z_value)
+            close(label + " p", ours["p"], result.pvalue_two_sided)
+    elif result.var_kappa0 < 1e-14:
         # Either rating puts everyone into one category: kappa is 0 by construction, no test.
         close(label + " se0 (no spread)", ours["se0"], 0.0)
         close(label + " z (no spread)", ours["z"], math.nan)
@@ -129,7 +142,8 @@ def check_weighted(label, ours, table):
     off_diagonal = table.sum() - np.trace(table)
     se = 0.0 if off_diagonal == 0 else math.sqrt(max(result.var_kappa, 0.0))
     close_se(label + " kappa_w se", ours["kappa_w_se"], se)
-    close_se(label + " kappa_w se0", ours["kappa_w_se0"], math.sqrt(max(result.var_kappa0, 0.0)))
+    if "kappa_w_se0" in ours:
+        close_se(label + " kappa_w se0", ours["kappa_w_se0"], math.sqrt(max(result.var_kappa0, 0.0)))
     close(label + " kappa_w low", ours["kappa_w_low"], num(ours["kappa_w"]) - Z * num(ours["kappa_w_se"]))
     close(label + " kappa_w high", ours["kappa_w_high"], num(ours["kappa_w"]) + Z * num(ours["kappa_w_se"]))
 
@@ -288,6 +302,8 @@ def check_case(case):
     measures = np.array([[num(v) for v in p["measures"]] for p in patients], dtype=float)
     ideal = np.array([p["ideal"] for p in patients])
     for index, patient in enumerate(patients):
+        if "values" not in patient:
+            continue
         for k, reference in enumerate(visit_measures(patient["values"])):
             close(f"{name}: patient {index} measure {6 + k}", measures[index, 6 + k], reference)
 
@@ -327,6 +343,9 @@ def check_case(case):
                     table[a - 1, b - 1] += 1
             label = f"{name}: combinations {c1} {c2}"
             check_kappa(label, case["combinations"][pair], table)
+            if "shares_axis" in case["combinations"][pair]:
+                equal(label + " shares_axis", case["combinations"][pair]["shares_axis"],
+                      c1 // 3 == c2 // 3 or c1 % 3 == c2 % 3)
             bootstraps(label, case["combinations"][pair], table, True, 1000 + 2 * pair)
             pair += 1
     check_holm(f"{name}: combinations", [c["p"] for c in case["combinations"]],
@@ -402,9 +421,84 @@ def check_case(case):
                [m["p_holm"] for m in case["measure_ideal"]])
 
 
+KAPPA_KEYS = {"n": "n", "agreement": "agreement", "kappa": "kappa", "kappa_se": "se", "kappa_low": "low",
+              "kappa_high": "high", "kappa_w": "kappa_w", "kappa_w_se": "kappa_w_se", "kappa_w_low": "kappa_w_low",
+              "kappa_w_high": "kappa_w_high", "pabak": "pabak", "boot_low": "boot_low", "boot_high": "boot_high",
+              "kappa_w_boot_low": "w_boot_low", "kappa_w_boot_high": "w_boot_high", "z": "z", "p": "p",
+              "p_holm": "p_holm", "shares_axis": "shares_axis"}
+
+
+def batch_case(scores_file, agreement_file, ideal_file):
+    """A case as cases.json holds it, read from what hba1c-batch wrote."""
+    with open(scores_file, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    header = rows[0]
+    columns = [header.index(name) for name in (
+        "median_difference", "linear_least_squares", "exponential_k", "standard_deviation",
+        "difference_sd_offset", "interquartile_range", "mean", "sample_sd", "cv_percent", "adjusted_sd",
+        "hvs_percent", "arv")]
+    marks = {}
+    with open(ideal_file, encoding="utf-8") as f:
+        for line in f.read().splitlines()[1:]:
+            row, quadrant = line.split(",")
+            marks[int(row)] = int(quadrant)
+    patients = [{"measures": [float(r[c]) for c in columns], "ideal": marks.get(p + 2, -1)}
+                for p, r in enumerate(rows[1:])]
+
+    case = {"name": "hba1c-batch --agreement", "patients": patients,
+            "combinations": [{} for _ in range(36)], "ideal": [{"confusion": [0] * 16} for _ in range(9)],
+            "measures": [{} for _ in range(66)], "measure_ideal": [{} for _ in range(6)]}
+    names = [header[c] for c in columns]
+    pairs = [(a, b) for a in range(12) for b in range(a + 1, 12)]
+    combination_pairs = [(a, b) for a in range(9) for b in range(a + 1, 9)]
+    with open(agreement_file, encoding="utf-8", newline="") as f:
+        lines = list(csv.reader(f))
+    assert lines[0] == ["table", "first", "second", "statistic", "value"], lines[0]
+    for c in case["ideal"]:
+        c["quadrants"] = [{"prevalence_index": None, "bias_index": None} for _ in range(4)]
+        c["bowker"] = {}
+        c["stuart_maxwell"] = {}
+    for table, first, second, statistic, text in lines[1:]:
+        value = None if text == "nan" else float(text)
+        if table == "bootstrap":
+            if statistic == "replicates":
+                case["bootstrap"] = int(text)
+            elif statistic == "seed":
+                case["seed"] = int(text)
+        elif table == "quadrant":
+            quadrant = case["ideal"][int(first)]["quadrants"][int(second) - 1]
+            name, _, end = statistic.partition("_")
+            # The file has no counts: the share and its bounds, at the places cases.json has them.
+            entry = quadrant.setdefault(name, [None, None, None, None, None])
+            entry[{"": 2, "low": 3, "high": 4}[end]] = value
+        elif table == "prevalence":
+            case["ideal"][int(first)]["quadrants"][int(second) - 1][statistic] = value
+        elif table == "tests":
+            test = "stuart_maxwell" if statistic.startswith("stuart_maxwell") else "bowker"
+            key = statistic[len(test) + 1:]
+            case["ideal"][int(first)][test][key] = value
+        elif table == "combinations":
+            case["combinations"][combination_pairs.index((int(first), int(second)))][KAPPA_KEYS[statistic]] = value
+        elif table == "ideal":
+            case["ideal"][int(first)][KAPPA_KEYS[statistic]] = value
+        elif table == "confusion":
+            i, j = (int(x) for x in statistic[1:].split("_"))
+            case["ideal"][int(first)]["confusion"][(i - 1) * 4 + (j - 1)] = value
+        elif table == "measures":
+            key = {"spearman": "rho", "n": "n", "spearman_low": "low", "spearman_high": "high", "p": "p",
+                   "p_holm": "p_holm"}[statistic]
+            case["measures"][pairs.index((names.index(first), names.index(second)))][key] = value
+        elif table == "measure_ideal":
+            case["measure_ideal"][names.index(first)][KAPPA_KEYS[statistic]] = value
+    return case
+
+
 def main():
-    with open(sys.argv[1], encoding="utf-8") as f:
-        cases = json.load(f)
+    if sys.argv[1] == "--batch":
+        cases = [batch_case(*sys.argv[2:5])]
+    else:
+        with open(sys.argv[1], encoding="utf-8") as f:
+            cases = json.load(f)
     for case in cases:
         check_case(case)
     if failures:

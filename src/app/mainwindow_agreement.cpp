@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -117,9 +118,11 @@ void MainWindow::exportReport()
             : agreement::computeAgreement(records, scores, medianCenter, {}, agreementOptions());
         written = writeAgreementReport(fileName, input, &error);
     }
-    if (written)
-        prompts->information(this, tr("Export report"), tr("The report was written to %1.").arg(fileName));
-    else
+    if (written) {
+        showSaved(fileName);
+        prompts->information(this, tr("Export report"),
+                             tr("The report was written to %1.").arg(QDir::toNativeSeparators(fileName)));
+    } else
         prompts->information(this, tr("Export report"),
                              failureMessage(tr("The report could not be written to %1: %2"), fileName, error));
 }

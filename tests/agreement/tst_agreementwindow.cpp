@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -592,6 +593,7 @@ void TestAgreementWindow::exportReportWritesThePdf()
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("%PDF-"));
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Saved report.pdf"));
 
     // A folder that is not there: said so, with the reason.
     m_prompts->fake.saveAnswers.enqueue(m_dir->filePath(QStringLiteral("missing/report.pdf")));

@@ -302,6 +302,10 @@
         <source>The bootstrap was turned off for this report: its intervals are left empty.</source>
         <translation>Bootstrap byl pro tuto zprávu vypnut: jeho intervaly zůstávají prázdné.</translation>
     </message>
+    <message>
+        <source>%1 (not classified: %2)</source>
+        <translation>%1 (nezařazeno: %2)</translation>
+    </message>
 </context>
 <context>
     <name>AgreementWindow</name>
@@ -1788,6 +1792,22 @@ No mark was changed.</source>
     <message>
         <source>Minimum visits</source>
         <translation>Nejmenší počet návštěv</translation>
+    </message>
+    <message>
+        <source>Method agreement</source>
+        <translation>Shoda metod</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>vypnuto</translation>
+    </message>
+    <message>
+        <source>Resamples of the bootstrap intervals of every kappa in the method agreement; more take longer and vary less. 0 turns the bootstrap off.</source>
+        <translation>Počet převzorkování bootstrapových intervalů každé kappa ve shodě metod; více trvá déle a méně kolísá. 0 bootstrap vypne.</translation>
+    </message>
+    <message>
+        <source>Bootstrap resamples</source>
+        <translation>Převzorkování bootstrapu</translation>
     </message>
 </context>
 <context>

@@ -103,6 +103,8 @@ void MainWindow::exportReport()
     input.variabilityMethod = int(qMin<quint64>(config->varianceMethod(), 2));
     input.medianCentre = config->useMedian() == 1;
     input.offset = config->offsetCount();
+    input.minimumVisits = config->minimumVisits();
+    input.yearsAxis = timeAxis == TimeAxis::Years;
     input.scores = scores;
     input.medianCenter = medianCenter;
     input.averageCenter = averageCenter;

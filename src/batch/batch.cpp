@@ -221,6 +221,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         report.variabilityMethod = int(std::min<quint64>(config->varianceMethod(), 2));
         report.medianCentre = config->useMedian() == 1;
         report.offset = config->offsetCount();
+        report.minimumVisits = config->minimumVisits();
+        report.yearsAxis = axis == TimeAxis::Years;
         report.scores = scores;
         report.medianCenter = medianCenter;
         report.averageCenter = averageCenter;

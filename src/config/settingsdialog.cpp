@@ -125,12 +125,30 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     includeLayout->addWidget(minVisitsLabel);
     includeLayout->addWidget(minVisitsSpinBox);
 
+    auto *agreementGroup = new QGroupBox(tr("Method agreement"));
+    auto *agreementLayout = new QHBoxLayout(agreementGroup);
+    bootstrapSpinBox = new QSpinBox;
+    bootstrapSpinBox->setRange(0, CConfig::kMaxBootstrap);
+    bootstrapSpinBox->setSingleStep(500);
+    bootstrapSpinBox->setValue(config->bootstrapReplicates());
+    bootstrapSpinBox->setSpecialValueText(tr("off"));
+    const QString bootstrapTip =
+        tr("Resamples of the bootstrap intervals of every kappa in the method agreement; more take "
+           "longer and vary less. 0 turns the bootstrap off.");
+    bootstrapSpinBox->setToolTip(bootstrapTip);
+    auto *bootstrapLabel = new QLabel(tr("Bootstrap resamples"));
+    bootstrapLabel->setToolTip(bootstrapTip);
+    bootstrapLabel->setBuddy(bootstrapSpinBox);
+    agreementLayout->addWidget(bootstrapLabel);
+    agreementLayout->addWidget(bootstrapSpinBox);
+
     auto *dialogLayout = new QVBoxLayout(this);
     dialogLayout->addWidget(methodGroup);
     dialogLayout->addWidget(centerGroup);
     dialogLayout->addWidget(offsetGroup);
     dialogLayout->addWidget(timeGroup);
     dialogLayout->addWidget(includeGroup);
+    dialogLayout->addWidget(agreementGroup);
     dialogLayout->addLayout(buttonRow);
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -141,7 +159,8 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(medianCheckBox, offsetSpinBox);
     setTabOrder(offsetSpinBox, timeAxisComboBox);
     setTabOrder(timeAxisComboBox, minVisitsSpinBox);
-    setTabOrder(minVisitsSpinBox, okButton);
+    setTabOrder(minVisitsSpinBox, bootstrapSpinBox);
+    setTabOrder(bootstrapSpinBox, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okButtonClicked);
@@ -159,6 +178,9 @@ void SettingsDialog::okButtonClicked()
     CConfig *config = CConfig::instance();
     // Set first, so that the save of saveValues writes it with the others.
     config->setMinimumVisits(minVisitsSpinBox->value());
+    // Written only when changed, so that a file without the key keeps its layout.
+    if (bootstrapSpinBox->value() != config->bootstrapReplicates())
+        config->setBootstrapReplicates(bootstrapSpinBox->value());
     config->saveValues(convergenceComboBox->currentIndex(),
                        variabilityComboBox->currentIndex(),
                        medianCheckBox->isChecked() ? 1 : 0,

@@ -34,4 +34,6 @@ public:
     QComboBox *timeAxisComboBox = nullptr;
     QLabel *timeAxisNote = nullptr;
     QSpinBox *minVisitsSpinBox = nullptr;
+    // "Agreement"/"Bootstrap": the resamples of the method agreement's bootstrap ("off" at 0).
+    QSpinBox *bootstrapSpinBox = nullptr;
 };

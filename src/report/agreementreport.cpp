@@ -208,6 +208,13 @@ void sourcePage(Pages &pages)
     fact(Text::tr("Variability measure"), variabilityName(input.variabilityMethod));
     fact(Text::tr("Centre"), input.medianCentre ? SettingsText::tr("Median") : SettingsText::tr("Average"));
     fact(Text::tr("Offset count"), locale.toString(input.offset));
+    fact(SettingsText::tr("Time axis"), input.yearsAxis ? SettingsText::tr("Years since the first visit")
+                                                         : SettingsText::tr("Visit number (as defined)"));
+    fact(SettingsText::tr("Minimum visits"),
+         input.minimumVisits == 0
+             ? SettingsText::tr("every patient")
+             : Text::tr("%1 (not classified: %2)")
+                   .arg(locale.toString(input.minimumVisits), locale.toString(counts.notClassified)));
     fact(Text::tr("Method agreement"), Text::tr("judged against the median centre"));
     fact(Text::tr("Bootstrap"), AgreementTables::bootstrapSetting(a));
     fact(Text::tr("Patients"), locale.toString(qint64(input.scores.size())));

@@ -23,6 +23,8 @@ struct ReportInput
     int variabilityMethod = 0;
     bool medianCentre = true;
     quint64 offset = 3;
+    quint64 minimumVisits = 0; // 0: every patient is classified
+    bool yearsAxis = false;    // the convergence measures per year since the first visit
     QVector<PatientScores> scores;
     PatientScores medianCenter;
     PatientScores averageCenter;

@@ -102,6 +102,7 @@ private slots:
     void okWithoutChanges_data();
     void okWithoutChanges();
     void okWritesChoices();
+    void okWritesTheBootstrap();
     void rejectWritesNothing_data();
     void rejectWritesNothing();
     void timeAxisOnlyWithDates_data();
@@ -132,14 +133,15 @@ void TestSettingsDialog::widgetsAndTexts()
     auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout());
     QVERIFY(layout);
     QCOMPARE(layout->sizeConstraint(), QLayout::SetFixedSize);
-    QCOMPARE(layout->count(), 6);
+    QCOMPARE(layout->count(), 7);
     QStringList groupTitles;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         auto *group = qobject_cast<QGroupBox *>(layout->itemAt(i)->widget());
         QVERIFY(group);
         groupTitles << group->title();
     }
-    QCOMPARE(groupTitles, (QStringList{"Method", "Center method", "Offset", "Time axis", "Include"}));
+    QCOMPARE(groupTitles,
+             (QStringList{"Method", "Center method", "Offset", "Time axis", "Include", "Method agreement"}));
 
     auto *methodGroup = qobject_cast<QGroupBox *>(layout->itemAt(0)->widget());
     auto *methodLayout = qobject_cast<QVBoxLayout *>(methodGroup->layout());
@@ -198,7 +200,16 @@ void TestSettingsDialog::widgetsAndTexts()
     QCOMPARE(dialog.minVisitsSpinBox->specialValueText(), QStringLiteral("every patient"));
     QVERIFY(!dialog.minVisitsSpinBox->toolTip().isEmpty());
 
-    QLayout *buttonRow = layout->itemAt(5)->layout();
+    QLayout *agreementLayout = layout->itemAt(5)->widget()->layout();
+    QCOMPARE(agreementLayout->count(), 2);
+    QCOMPARE(labelText(agreementLayout->itemAt(0)), QStringLiteral("Bootstrap resamples"));
+    QCOMPARE(agreementLayout->itemAt(1)->widget(), dialog.bootstrapSpinBox);
+    QCOMPARE(dialog.bootstrapSpinBox->minimum(), 0);
+    QCOMPARE(dialog.bootstrapSpinBox->maximum(), CConfig::kMaxBootstrap);
+    QCOMPARE(dialog.bootstrapSpinBox->value(), CConfig::kDefaultBootstrap);
+    QCOMPARE(dialog.bootstrapSpinBox->specialValueText(), QStringLiteral("off"));
+
+    QLayout *buttonRow = layout->itemAt(6)->layout();
     QVERIFY(qobject_cast<QHBoxLayout *>(buttonRow));
     QCOMPARE(buttonRow->alignment(), Qt::AlignRight);
     QCOMPARE(buttonRow->count(), 2);
@@ -237,8 +248,9 @@ void TestSettingsDialog::everyTextTranslated()
     }
     texts << dialog.timeAxisComboBox->toolTip() << dialog.timeAxisComboBox->accessibleName();
     texts << dialog.minVisitsSpinBox->specialValueText() << dialog.minVisitsSpinBox->toolTip();
+    texts << dialog.bootstrapSpinBox->specialValueText() << dialog.bootstrapSpinBox->toolTip();
 
-    QCOMPARE(texts.size(), 29);
+    QCOMPARE(texts.size(), 33);
     for (const QString &text : texts)
         QVERIFY2(text.startsWith('<') && text.endsWith('>'), qPrintable(text));
 }
@@ -432,6 +444,34 @@ void TestSettingsDialog::okWritesChoices()
     QCOMPARE(config->offsetCount(), quint64(42));
     QCOMPARE(config->showInfo(), quint64(1));
     QCOMPARE(config->minimumVisits(), quint64(2));
+}
+
+void TestSettingsDialog::okWritesTheBootstrap()
+{
+    writeConfig(kDefaultFile);
+    {
+        SettingsDialog dialog;
+        const int result = runDialog(dialog, [&dialog] {
+            dialog.bootstrapSpinBox->setValue(500);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+    }
+    QVERIFY2(readConfig().contains("\n[Agreement]\nBootstrap = 500\n"), readConfig().constData());
+    QCOMPARE(CConfig::instance()->bootstrapReplicates(), 500);
+
+    // Off, and shown as off the next time.
+    {
+        SettingsDialog dialog;
+        QCOMPARE(dialog.bootstrapSpinBox->value(), 500);
+        runDialog(dialog, [&dialog] {
+            dialog.bootstrapSpinBox->setValue(0);
+            QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+        });
+    }
+    QCOMPARE(CConfig::instance()->bootstrapReplicates(), 0);
+    SettingsDialog dialog;
+    QCOMPARE(dialog.bootstrapSpinBox->text(), QStringLiteral("off"));
 }
 
 void TestSettingsDialog::rejectWritesNothing_data()

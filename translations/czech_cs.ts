@@ -923,6 +923,10 @@ No mark was changed.</source>
         <source>Left out for want of a value: %1</source>
         <translation>Vynecháno pro chybějící hodnotu: %1</translation>
     </message>
+    <message>
+        <source>Patients on one spot</source>
+        <translation>Pacientů na jednom místě</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>

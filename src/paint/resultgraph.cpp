@@ -1,6 +1,10 @@
 #include "resultgraph.h"
 
-#include "labelspace.h"
+#include "axistexts.h"
+#include "colourscale.h"
+#include "densityimage.h"
+#include "drawingfont.h"
+#include "labelplacer.h"
 #include "textsafety.h"
 #include "ticks.h"
 
@@ -8,7 +12,6 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
@@ -46,10 +49,16 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
-// Dense points: small and translucent, so that where many lie on one another the plane darkens
-// with their number instead of turning into one black patch.
-constexpr double kDotRadius = 1.5;
-constexpr int kDotAlpha = 90;
+// The points as black dots while they are few; many become an image of their density, whose
+// dots are smaller.
+constexpr double kDotRadius = 2.0;
+constexpr double kDenseDotRadius = 1.5;
+// The quadrant names stand this many times the size of the other texts: 30 points beside the
+// usual 9.
+constexpr double kQuadrantFontFactor = 30.0 / 9.0;
+// The ground under texts drawn over the points: light, and thin enough that points show through.
+const QColor kBacking(255, 255, 255, 150);
+const QColor kDenseBacking(255, 255, 255, 200);
 
 // value kept between lowest and highest; their middle when they leave no room.
 double clampInto(double value, double lowest, double highest)
@@ -68,40 +77,57 @@ class ResultDrawing
 
 public:
     ResultDrawing(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
-            double width, double height, const QLocale &locale, ResultGraphCache *cache)
-        : painter(painter), data(data), view(view), width(width), height(height), locale(locale),
-          cache(cache ? cache : &ownCache)
+                  double width, double height, const QLocale &locale, ResultGraphCache *cache)
+        : painter(painter),
+          data(data),
+          view(view),
+          width(width),
+          height(height),
+          locale(locale),
+          cache(cache ? cache : &ownCache),
+          font(drawingFont(painter->font(), painter->device())),
+          metrics(font)
     {
+        bold = font;
+        bold.setBold(true);
+        quadrantFont = scaledFont(font, kQuadrantFontFactor);
+        quadrantFont.setFamily(QStringLiteral("Arial"));
+        quadrantFont.setBold(false);
+        quadrantFont.setItalic(false);
     }
 
     void draw();
 
 private:
-    // A text drawn after the points: a quadrant's count, or a line of the caption (the method
-    // lines and the patients left out), with the ground it takes.
-    struct CountText
+    // A text laid out before anything is drawn: where it goes, the ground it takes, and how it
+    // is drawn.
+    enum class Style { Plain, Count, Quadrant };
+    struct Text
     {
         QString text;
-        int x = 0;
-        int y = 0;
+        QPointF origin;
         QRectF ground;
-        bool caption = false;
+        Style style = Style::Plain;
     };
 
-    void putText(double x, double y, const QString &text);
-    bool collides(const QRectF &letters, double accentRoom) const;
-    void drawQuadrantLabels(const QPointF &centrePixel);
-    void drawFullTicks(double cx, double cy, const ResultGraph::AxisScale &xAxis,
-                       const ResultGraph::AxisScale &yAxis);
-    void drawTicks(const QPointF &axes, const ResultGraph::AxisScale &xAxis,
-                   const ResultGraph::AxisScale &yAxis);
-    // Tells whether the points were dense (drawn as a density image).
-    bool drawPatients();
-    void drawDots(const std::vector<int> &visible);
-    QImage densityImage(int columns, int rows, double sx, double sy,
-                        const std::vector<int> &visible);
-    QVector<CountText> layOutCounts(const QPointF &centrePixel) const;
-    void drawCounts(const QVector<CountText> &texts, bool dense);
+    QRectF letters(const QFontMetricsF &fontMetrics, const QPointF &origin, const QString &text) const;
+    AxisText numberText(const QString &text, double left, double baseline) const;
+    AxisText wordText(const QString &text, double left, double baseline) const;
+    void layOutFullTicks(QVector<AxisText> *texts, QPainterPath *marks, double cx, double cy,
+                         const ResultGraph::AxisScale &xAxis,
+                         const ResultGraph::AxisScale &yAxis) const;
+    void layOutTicks(QVector<AxisText> *texts, QPainterPath *marks, const QPointF &axes,
+                     const ResultGraph::AxisScale &xAxis,
+                     const ResultGraph::AxisScale &yAxis) const;
+    void layOutQuadrants(const QPointF &centrePixel);
+    void layOutCaptions();
+    void layOutLegend(double largest);
+    void drawDensity(const std::vector<QPointF> &visible);
+    void drawDots(const std::vector<QPointF> &visible);
+    void drawIds(const std::vector<QPointF> &visible, const std::vector<int> &patients,
+                 double pointRadius);
+    void drawTexts(const QVector<Text> &texts, const QColor &backing);
+    void drawLegend();
 
     QPainter *painter;
     const ResultGraphData &data;
@@ -112,46 +138,88 @@ private:
     ResultGraphCache ownCache;
     ResultGraphCache *cache;
 
-    QVector<QPointF> points;
-    QPainterPath axisPath;
-    // Where the texts drawn so far lie, for the IDs to keep clear of.
-    QVector<QRectF> textRects;
+    QFont font;
+    QFont bold;
+    QFont quadrantFont;
+    QFontMetricsF metrics;
+
+    // The frame's texts, and those drawn over the points: quadrant names and counts, captions.
+    QVector<Text> frameTexts;
+    QVector<Text> overTexts;
+    QVector<Text> captionTexts;
+    // The density legend, when the points are dense.
+    QRectF legendGround;
+    QVector<Text> legendTexts;
+    QRectF legendBar;
 };
+
+QRectF ResultDrawing::letters(const QFontMetricsF &fontMetrics, const QPointF &origin,
+                              const QString &text) const
+{
+    return QRectF(origin.x(), origin.y() - fontMetrics.ascent(), fontMetrics.horizontalAdvance(text),
+                  fontMetrics.ascent() + fontMetrics.descent());
+}
+
+AxisText ResultDrawing::numberText(const QString &text, double left, double baseline) const
+{
+    // Digits stand between the baseline and the capitals' height; that is what must keep clear.
+    AxisText axisText;
+    axisText.text = text;
+    axisText.origin = QPointF(textCoord(left), textCoord(baseline));
+    axisText.box = QRectF(axisText.origin.x(), axisText.origin.y() - metrics.capHeight(),
+                          metrics.horizontalAdvance(text), metrics.capHeight());
+    return axisText;
+}
+
+AxisText ResultDrawing::wordText(const QString &text, double left, double baseline) const
+{
+    AxisText axisText;
+    axisText.text = text;
+    axisText.origin = QPointF(textCoord(left), textCoord(baseline));
+    axisText.box = letters(metrics, axisText.origin, text);
+    return axisText;
+}
 
 void ResultDrawing::draw()
 {
-    const QVector<PatientScores> &scores = data.scores();
     const double cx = width * 0.5;
     const double cy = height * 0.5;
     // Without a finite centre, or without a patient that has both values, there is no plane to
     // place anybody in: the graph keeps its frame and says so.
     const bool placing = data.placeable();
     const bool full = view.plane == data.fullView();
+    const QPen pen = painter->pen();
+    const QFont painterFont = painter->font();
+    painter->setFont(font);
 
     const ResultGraph::AxisScale xAxis =
         ResultGraph::axisScale(view.plane.x, ResultGraph::xSpan(width));
     const ResultGraph::AxisScale yAxis =
         ResultGraph::axisScale(view.plane.y, ResultGraph::ySpan(height));
 
-    points.fill(QPointF(kNotANumber, kNotANumber), scores.size());
+    // The patients in sight, in their order.
+    std::vector<QPointF> visible;
+    std::vector<int> visiblePatients;
     if (placing) {
         const std::vector<int> &placed = data.placed();
         const std::vector<QPointF> &values = data.placedValues();
-        for (size_t k = 0; k < placed.size(); ++k)
-            points[placed[k]] =
-                QPointF(xAxis.offset(values[k].x()) + cx, cy - yAxis.offset(values[k].y()));
+        visible.reserve(placed.size());
+        visiblePatients.reserve(placed.size());
+        for (size_t k = 0; k < placed.size(); ++k) {
+            const QPointF point(xAxis.offset(values[k].x()) + cx, cy - yAxis.offset(values[k].y()));
+            if (point.x() >= 0 && point.x() <= width && point.y() >= 0 && point.y() <= height) {
+                visible.push_back(point);
+                visiblePatients.push_back(placed[k]);
+            }
+        }
     }
+    const bool dense = visible.size() > static_cast<size_t>(ResultGraph::kDotsLimit);
+
     // Where the axes cross in the plane; in the full view the middle of the drawing.
     const QPointF centrePixel = placing
         ? QPointF(cx + xAxis.offset(data.convergenceCentre()),
                   cy - yAxis.offset(data.variabilityCentre()))
         : QPointF(cx, cy);
-
-    const QFont font = painter->font();
-    const QPen pen = painter->pen();
-    drawQuadrantLabels(centrePixel);
-    painter->setPen(pen);
-    painter->setFont(font);
 
     // An axis whose centre line lies outside the view is kept at the edge, dashed, so that its
     // ticks stay readable without passing for the centre.
@@ -159,6 +227,7 @@ void ResultDrawing::draw()
                        clampInto(centrePixel.y(), 10, height - 10));
     const bool horizontalOnCentre = axes.y() == centrePixel.y();
     const bool verticalOnCentre = axes.x() == centrePixel.x();
+    QPainterPath axisPath;
     QPainterPath offCentre;
     QPainterPath &horizontal = horizontalOnCentre ? axisPath : offCentre;
     horizontal.moveTo(10, axes.y());
@@ -167,32 +236,68 @@ void ResultDrawing::draw()
     vertical.moveTo(axes.x(), 10);
     vertical.lineTo(axes.x(), height - 10);
 
-    // The axis titles and the centre's values first: in a zoomed view the ticks give way to
-    // them.
+    // The frame's texts in order of importance: the axis titles, the centre's values, then the
+    // ticks, which give way to them and to each other.
+    QVector<AxisText> axisTexts;
     const QString convergence = tr("Convergence");
-    putText(width - painter->fontMetrics().horizontalAdvance(convergence) - 10, axes.y() + 25,
-            convergence);
+    // Below the row of tick labels; above the axis when that would run into the method lines at
+    // the bottom, as the tick labels then are.
+    double titleBaseline =
+        axes.y() + std::max(25.0, 12.0 + metrics.descent() + 2.0 + metrics.ascent());
+    if (titleBaseline + metrics.descent() > height - 30)
+        titleBaseline = axes.y() - 4 - metrics.capHeight() - 3 - metrics.descent();
+    axisTexts.append(wordText(convergence, width - metrics.horizontalAdvance(convergence) - 10,
+                              titleBaseline));
     const QString variability = tr("Variability");
-    double variabilityX = axes.x() - painter->fontMetrics().horizontalAdvance(variability) - 3;
+    double variabilityX = axes.x() - metrics.horizontalAdvance(variability) - 3;
     if (variabilityX < 0)
         variabilityX = axes.x() + 3;
-    putText(variabilityX, 30, variability);
-
+    axisTexts.append(wordText(variability, variabilityX, 30));
     if (placing && horizontalOnCentre && verticalOnCentre) {
-        putText(centrePixel.x() + 2, centrePixel.y() + 10, number(data.convergenceCentre()));
-        const QString centre = number(data.variabilityCentre());
-        const int w = painter->fontMetrics().horizontalAdvance(centre);
-        putText(centrePixel.x() - w - 3, centrePixel.y() - 2, centre);
+        const QString centreX = number(data.convergenceCentre());
+        axisTexts.append(numberText(centreX, centrePixel.x() + 2,
+                                    centrePixel.y() + std::max(10.0, metrics.capHeight() + 1)));
+        const QString centreY = number(data.variabilityCentre());
+        axisTexts.append(numberText(centreY, centrePixel.x() - metrics.horizontalAdvance(centreY) - 3,
+                                    centrePixel.y() - 2));
     }
-
+    QPainterPath tickMarks;
     if (placing) {
         if (full)
-            drawFullTicks(cx, cy, xAxis, yAxis);
+            layOutFullTicks(&axisTexts, &tickMarks, cx, cy, xAxis, yAxis);
         else
-            drawTicks(axes, xAxis, yAxis);
+            layOutTicks(&axisTexts, &tickMarks, axes, xAxis, yAxis);
+    }
+    // The axes as thin bands that no text may cross.
+    const QVector<QRectF> axisLines{QRectF(10, axes.y() - 0.5, width - 20, 1),
+                                    QRectF(axes.x() - 0.5, 10, 1, height - 20)};
+    for (const AxisText &text :
+         keepClear(axisTexts, QRectF(0, 0, width, height), axisLines, 3.0)) {
+        Text kept;
+        kept.text = text.text;
+        kept.origin = text.origin;
+        kept.ground = letters(metrics, text.origin, text.text);
+        frameTexts.append(kept);
+    }
+    if (!placing) {
+        const QString note = data.placedCount() > 0
+            ? tr("Nothing to place: the population has no centre for these methods")
+            : tr("Nothing to place: no patient has a value for both methods");
+        Text text;
+        text.text = note;
+        text.origin = QPointF(textCoord(cx - metrics.horizontalAdvance(note) * 0.5), textCoord(cy - 30));
+        text.ground = letters(metrics, text.origin, note);
+        frameTexts.append(text);
     }
 
+    layOutQuadrants(centrePixel);
+    layOutCaptions();
+
+    if (dense)
+        drawDensity(visible);
+    painter->setPen(pen);
     painter->drawPath(axisPath);
+    painter->drawPath(tickMarks);
     if (!offCentre.isEmpty()) {
         QPen dashed = pen;
         dashed.setStyle(Qt::DashLine);
@@ -200,45 +305,25 @@ void ResultDrawing::draw()
         painter->drawPath(offCentre);
         painter->setPen(pen);
     }
-    if (!placing) {
-        const QString note = data.placedCount() > 0
-            ? tr("Nothing to place: the population has no centre for these methods")
-            : tr("Nothing to place: no patient has a value for both methods");
-        const int w = painter->fontMetrics().horizontalAdvance(note);
-        putText(cx - w * 0.5, cy - 30, note);
-    }
+    if (!dense)
+        drawDots(visible);
+    if (view.showIds && !visible.empty())
+        drawIds(visible, visiblePatients, dense ? kDenseDotRadius : kDotRadius);
 
-    // The counts, the caption and the method lines go on top of the points; the IDs keep clear
-    // of them as of every text drawn before.
-    const QVector<CountText> countTexts = layOutCounts(centrePixel);
-    for (const CountText &count : countTexts)
-        textRects.append(count.ground);
-    const bool dense = placing && drawPatients();
-    drawCounts(countTexts, dense);
+    painter->setPen(pen);
+    painter->setFont(font);
+    drawTexts(frameTexts, dense ? kDenseBacking : QColor());
+    drawTexts(overTexts, dense ? kDenseBacking : kBacking);
+    drawTexts(captionTexts, dense ? kDenseBacking : QColor());
+    if (dense)
+        drawLegend();
+    painter->setPen(pen);
+    painter->setFont(painterFont);
 }
 
-void ResultDrawing::putText(double x, double y, const QString &text)
-{
-    const int left = textCoord(x);
-    const int baseline = textCoord(y);
-    painter->drawText(left, baseline, text);
-    const QFontMetricsF metrics(painter->font(), painter->device());
-    textRects.append(QRectF(left, baseline - metrics.ascent(), metrics.horizontalAdvance(text),
-                            metrics.ascent() + metrics.descent()));
-}
-
-bool ResultDrawing::collides(const QRectF &letters, double accentRoom) const
-{
-    // The boxes taken reach up to the font's ascent, above its capitals by accentRoom; a tick's
-    // digits stand between the baseline and the capitals' height.
-    for (const QRectF &taken : textRects)
-        if (taken.adjusted(0, accentRoom, 0, 0).intersects(letters))
-            return true;
-    return false;
-}
-
-void ResultDrawing::drawFullTicks(double cx, double cy, const ResultGraph::AxisScale &xAxis,
-                            const ResultGraph::AxisScale &yAxis)
+void ResultDrawing::layOutFullTicks(QVector<AxisText> *texts, QPainterPath *marks, double cx,
+                                    double cy, const ResultGraph::AxisScale &xAxis,
+                                    const ResultGraph::AxisScale &yAxis) const
 {
     const double xMin = data.convergenceMinimum();
     const double xMax = data.convergenceMaximum();
@@ -246,62 +331,61 @@ void ResultDrawing::drawFullTicks(double cx, double cy, const ResultGraph::AxisS
     const double yMax = data.variabilityMaximum();
     const double xCenter = data.convergenceCentre();
     const double yCenter = data.variabilityCentre();
-    const double xTicks[] = {xAxis.offset(xMin), xAxis.offset(xMin) * 0.5, xAxis.offset(xMax),
+    // The extremes first: they matter more than the halves, which give way to them.
+    const double xTicks[] = {xAxis.offset(xMin), xAxis.offset(xMax), xAxis.offset(xMin) * 0.5,
                              xAxis.offset(xMax) * 0.5};
-    const double xLabels[] = {xMin, ResultGraph::midpoint(xCenter, xMin), xMax,
+    const double xLabels[] = {xMin, xMax, ResultGraph::midpoint(xCenter, xMin),
                               ResultGraph::midpoint(xCenter, xMax)};
+    const double xBaseline = cy + std::max(12.0, metrics.capHeight() + 3);
     for (int t = 0; t < 4; ++t) {
         const double x = xTicks[t] + cx;
-        axisPath.moveTo(x, cy);
-        axisPath.lineTo(x, cy + 10);
-        putText(x + 2, cy + 12, number(xLabels[t]));
+        marks->moveTo(x, cy);
+        marks->lineTo(x, cy + 10);
+        const QString label = number(xLabels[t]);
+        const double w = metrics.horizontalAdvance(label);
+        // Right of its tick, unless that runs off the drawing: then left of it.
+        const double left = x + 2 + w <= width - 2 ? x + 2 : x - 2 - w;
+        texts->append(numberText(label, left, xBaseline));
     }
-    const double yTicks[] = {yAxis.offset(yMin), yAxis.offset(yMin) * 0.5, yAxis.offset(yMax),
+    const double yTicks[] = {yAxis.offset(yMin), yAxis.offset(yMax), yAxis.offset(yMin) * 0.5,
                              yAxis.offset(yMax) * 0.5};
-    const double yLabels[] = {yMin, ResultGraph::midpoint(yCenter, yMin), yMax,
+    const double yLabels[] = {yMin, yMax, ResultGraph::midpoint(yCenter, yMin),
                               ResultGraph::midpoint(yCenter, yMax)};
     for (int t = 0; t < 4; ++t) {
         const double y = cy - yTicks[t];
-        axisPath.moveTo(cx, y);
-        axisPath.lineTo(cx - 10, y);
+        marks->moveTo(cx, y);
+        marks->lineTo(cx - 10, y);
         const QString label = number(yLabels[t]);
-        const int w = painter->fontMetrics().horizontalAdvance(label);
-        putText(cx - w, y + 10, label);
+        const double w = metrics.horizontalAdvance(label);
+        // Below its tick, ending short of the vertical axis; above it at the bottom edge.
+        double baseline = y + std::max(10.0, metrics.capHeight() + 2);
+        if (baseline > height - 2)
+            baseline = y - 3;
+        texts->append(numberText(label, cx - w - 3, baseline));
     }
 }
 
-void ResultDrawing::drawTicks(const QPointF &axes, const ResultGraph::AxisScale &xAxis,
-                        const ResultGraph::AxisScale &yAxis)
+void ResultDrawing::layOutTicks(QVector<AxisText> *texts, QPainterPath *marks, const QPointF &axes,
+                                const ResultGraph::AxisScale &xAxis,
+                                const ResultGraph::AxisScale &yAxis) const
 {
     const double cx = width * 0.5;
     const double cy = height * 0.5;
-    const QFontMetrics metrics = painter->fontMetrics();
-    const QFontMetricsF exact(painter->font(), painter->device());
-    const double capital = exact.capHeight();
-    const double accentRoom = std::max(0.0, exact.ascent() - capital);
-
     const QPointF low = ResultGraph::valueAt(view.plane, width, height, QPointF(10, height - 10));
     const QPointF high = ResultGraph::valueAt(view.plane, width, height, QPointF(width - 10, 10));
 
     const ResultGraph::Ticks xTicks =
         ResultGraph::niceTicks(low.x(), high.x(), std::max(2, static_cast<int>((width - 20) / 100)));
     // Below the axis, unless that runs into the method lines at the bottom.
-    const double labelY = axes.y() + 12 > height - 30 ? axes.y() - 4 : axes.y() + 12;
-    double lastRight = -std::numeric_limits<double>::max();
+    const double below = axes.y() + std::max(12.0, metrics.capHeight() + 3);
+    const double labelY = below > height - 30 ? axes.y() - 4 : below;
     for (double t : xTicks.values) {
         const double x = cx + xAxis.offset(t);
         if (!(x >= 10 && x <= width - 10))
             continue;
-        axisPath.moveTo(x, axes.y());
-        axisPath.lineTo(x, axes.y() + 10);
-        const QString label = ResultGraph::tickText(t, xTicks.step);
-        const double left = x + 2;
-        const double right = left + metrics.horizontalAdvance(label);
-        if (left < lastRight + 4 || right > width
-            || collides(QRectF(left, labelY - capital, right - left, capital), accentRoom))
-            continue;
-        putText(left, labelY, label);
-        lastRight = right;
+        marks->moveTo(x, axes.y());
+        marks->lineTo(x, axes.y() + 10);
+        texts->append(numberText(ResultGraph::tickText(t, xTicks.step), x + 2, labelY));
     }
 
     const ResultGraph::Ticks yTicks =
@@ -310,118 +394,78 @@ void ResultDrawing::drawTicks(const QPointF &axes, const ResultGraph::AxisScale 
         const double y = cy - yAxis.offset(t);
         if (!(y >= 10 && y <= height - 10))
             continue;
-        axisPath.moveTo(axes.x(), y);
-        axisPath.lineTo(axes.x() - 10, y);
+        marks->moveTo(axes.x(), y);
+        marks->lineTo(axes.x() - 10, y);
         const QString label = ResultGraph::tickText(t, yTicks.step);
-        const int w = metrics.horizontalAdvance(label);
-        double left = axes.x() - w;
+        const double w = metrics.horizontalAdvance(label);
+        double left = axes.x() - w - 3;
         if (left < 2)
             left = axes.x() + 4;
-        if (collides(QRectF(left, y + 10 - capital, w, capital), accentRoom))
-            continue;
-        putText(left, y + 10, label);
+        texts->append(numberText(label, left, y + std::max(10.0, metrics.capHeight() + 2)));
     }
 }
 
-bool ResultDrawing::drawPatients()
+void ResultDrawing::layOutQuadrants(const QPointF &centrePixel)
 {
-    const QVector<PatientScores> &scores = data.scores();
-    std::vector<int> visible;
-    visible.reserve(data.placed().size());
-    for (int i : data.placed()) {
-        const QPointF &point = points.at(i);
-        if (point.x() >= 0 && point.x() <= width && point.y() >= 0 && point.y() <= height)
-            visible.push_back(i);
-    }
-
-    if (visible.size() <= static_cast<size_t>(ResultGraph::kAllLabelsLimit)) {
-        const QBrush brush = painter->brush();
-        painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
-        for (int i : visible) {
-            const QPointF point = points.at(i);
-            painter->drawEllipse(point, 2.0, 2.0);
-            if (view.showIds)
-                painter->drawText(textCoord(point.x() + 4), textCoord(point.y() + 4),
-                                  xmlSafeText(scores.at(i).id));
-        }
-        painter->setBrush(brush);
-        return false;
-    }
-
-    drawDots(visible);
-    if (!view.showIds)
-        return true;
-
-    // The labels that fit, in the patients' order, clear of the graph's own texts. Measuring a
-    // label's text is what costs, so a probe at the label's start turns most of them away first:
-    // half the sum of the characters' own advances, which lies within the label's true width for
-    // any text but the rarest (where a label that would have fitted is left out, never one that
-    // overlaps one drawn).
-    const QRectF area(0, 0, width, height);
-    const QFontMetricsF metrics(painter->font(), painter->device());
-    const double ascent = metrics.ascent();
-    const double textHeight = metrics.ascent() + metrics.descent();
-    double latinAdvance[128];
-    for (int c = 0; c < 128; ++c)
-        latinAdvance[c] = metrics.horizontalAdvance(QChar(c));
-    const auto probeWidth = [&](const QString &text) {
-        double sum = 0;
-        bool latin = true;
-        for (const QChar c : text) {
-            if (c.unicode() < 128) {
-                sum += latinAdvance[c.unicode()];
-            } else {
-                sum += metrics.horizontalAdvance(c);
-                latin = false;
-            }
-        }
-        // Plain ASCII shapes to the sum of its advances but for kerning.
-        return std::max(1.0, sum * (latin ? 0.9 : 0.5));
-    };
-    // The widths measured stay valid while the font and the device's resolution do, which is
-    // for every drawing on the screen: a zoom step measures only the IDs it has not seen.
-    const QString fontKey = painter->font().key() + QLatin1Char('@')
-        + QString::number(painter->device()->logicalDpiX()) + QLatin1Char(',')
-        + QString::number(painter->device()->logicalDpiY());
-    std::vector<float> &labelWidths = cache->labelWidths;
-    if (fontKey != cache->labelWidthsKey
-        || labelWidths.size() != static_cast<size_t>(scores.size())) {
-        cache->labelWidthsKey = fontKey;
-        labelWidths.assign(static_cast<size_t>(scores.size()), -1.0f);
-    }
-    const auto labelWidth = [&](int i, const QString &id) {
-        float &known = labelWidths[static_cast<size_t>(i)];
-        if (known < 0)
-            known = static_cast<float>(metrics.horizontalAdvance(id));
-        return static_cast<double>(known);
-    };
-    ResultGraph::LabelSpace space(width, height);
-    for (const QRectF &rect : qAsConst(textRects))
-        space.take(rect);
-    for (int i : visible) {
-        const QPointF point = points.at(i);
-        const int x = textCoord(point.x() + 4);
-        const int y = textCoord(point.y() + 4);
-        const QRectF start(x, y - ascent, 1, textHeight);
-        if (!area.contains(start) || !space.isFree(start))
+    const QFontMetricsF large(quadrantFont);
+    const QFontMetricsF strong(bold);
+    const QString format = tr("%1 · %2 %");
+    const ResultGraph::QuadrantCounts &counts = data.quadrantCounts();
+    for (int quadrant : {2, 1, 3, 4}) {
+        const QRectF region = ResultGraph::quadrantRegion(quadrant, centrePixel, width, height);
+        if (region.isEmpty())
             continue;
-        const QRectF probe(x, y - ascent, probeWidth(scores.at(i).id), textHeight);
-        if (!area.contains(probe) || !space.isFree(probe))
-            continue;
-        const QString id = xmlSafeText(scores.at(i).id);
-        // Rounded up, so that the width kept is never short of the text's.
-        const QRectF label(x, y - ascent, labelWidth(i, id) + 1, textHeight);
-        if (area.contains(label) && space.tryTake(label))
-            painter->drawText(x, y, id);
+        // The name with its left end and baseline at the middle of the quadrant's visible part,
+        // its count below it.
+        Text name;
+        name.text = tr(quadrantNames[quadrant]);
+        name.origin = QPointF(textCoord(region.center().x()), textCoord(region.center().y()));
+        name.ground = letters(large, name.origin, name.text).adjusted(-3, 0, 3, 0);
+        name.style = Style::Quadrant;
+        overTexts.append(name);
+        Text count;
+        count.text = ResultGraph::countText(counts.counts[static_cast<size_t>(quadrant)],
+                                            counts.placed(), locale, format);
+        count.origin = QPointF(name.origin.x(), textCoord(region.center().y() + 22));
+        count.ground = letters(strong, count.origin, count.text).adjusted(-3, -2, 3, 2);
+        count.style = Style::Count;
+        overTexts.append(count);
     }
-    return true;
 }
 
-void ResultDrawing::drawDots(const std::vector<int> &visible)
+void ResultDrawing::layOutCaptions()
 {
-    // The dots become one image of their density, drawn at once: at a fraction of the cost of
-    // an ellipse each, and the same picture on the screen and on the SVG page. A pixel device
-    // gets it at its own resolution; a page at three times its points, for print.
+    const auto line = [this](const QString &text, double x, double y) {
+        Text caption;
+        caption.text = text;
+        caption.origin = QPointF(textCoord(x), textCoord(y));
+        caption.ground = letters(metrics, caption.origin, text).adjusted(-2, -1, 2, 1);
+        captionTexts.append(caption);
+    };
+    const int x = ResultGraph::methodIndex(data.convergenceMethod());
+    const int y = ResultGraph::methodIndex(data.variabilityMethod());
+    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
+    line(tr("Convergence: ") + convergenceName, 5, height - 2);
+    line(tr("Variability: ") + variabilityName, 5, height - 15);
+    const QString leftOut = tr("Left out for want of a value: %1")
+                                .arg(locale.toString(data.quadrantCounts().leftOut()));
+    line(leftOut, width - metrics.horizontalAdvance(leftOut) - 5, height - 2);
+}
+
+void ResultDrawing::drawDots(const std::vector<QPointF> &visible)
+{
+    const QBrush brush = painter->brush();
+    painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+    for (const QPointF &point : visible)
+        painter->drawEllipse(point, kDotRadius, kDotRadius);
+    painter->setBrush(brush);
+}
+
+void ResultDrawing::drawDensity(const std::vector<QPointF> &visible)
+{
+    // A pixel device gets the image at its own resolution; a page at three times its units, for
+    // print.
     double sx = 3.0;
     double sy = 3.0;
     const QPaintEngine *engine = painter->paintEngine();
@@ -435,170 +479,165 @@ void ResultDrawing::drawDots(const std::vector<int> &visible)
     constexpr double largest = 8192;
     sx = std::min(sx, largest / std::max(width, 1.0));
     sy = std::min(sy, largest / std::max(height, 1.0));
-    const int layerWidth = static_cast<int>(std::ceil(width * sx));
-    const int layerHeight = static_cast<int>(std::ceil(height * sy));
-    if (layerWidth < 1 || layerHeight < 1)
+    const int columns = static_cast<int>(std::ceil(width * sx));
+    const int rows = static_cast<int>(std::ceil(height * sy));
+    if (columns < 1 || rows < 1)
         return;
-    const QImage layer = densityImage(layerWidth, layerHeight, sx, sy, visible);
-    painter->drawImage(QRectF(0, 0, layerWidth / sx, layerHeight / sy), layer);
+    DensityImage density(columns, rows, sx, sy, kDenseDotRadius);
+    for (const QPointF &point : visible)
+        density.add(point);
+    painter->drawImage(QRectF(0, 0, columns / sx, rows / sy), density.toImage());
+    layOutLegend(density.largestCount());
 }
 
-QImage ResultDrawing::densityImage(int columns, int rows, double sx, double sy,
-                             const std::vector<int> &visible)
+void ResultDrawing::layOutLegend(double largest)
 {
-    // Every dot adds its coverage (in sixteenths of a pixel) to the pixels under it; a pixel's
-    // darkness then follows the logarithm of its total, so that one dot shows grey, and a
-    // hundred on one another darker but not black, with room left for thousands.
-    constexpr int full = 16;
-    const double radius = kDotRadius * std::max(sx, sy);
-    const int reach = static_cast<int>(std::ceil(radius + 0.5));
-    struct Tap
-    {
-        int dx;
-        int dy;
-        quint32 weight;
+    // In the band along the top edge that the full view leaves free of points, at the right: the
+    // title, then a bar of the scale with the counts it runs between below it.
+    const QString title = tr("Patients on one spot");
+    const QVector<double> counts = ColourScale::legendCounts(largest);
+    const double barWidth = 100.0;
+    const double barHeight = std::max(5.0, std::round(metrics.capHeight() * 0.8));
+    const double right = width - 8;
+    const double left = right - barWidth;
+    legendBar = QRectF(left, 5, barWidth, barHeight);
+    Text heading;
+    heading.text = title;
+    heading.origin = QPointF(textCoord(left - 6 - metrics.horizontalAdvance(title)),
+                             textCoord(legendBar.center().y() + metrics.capHeight() * 0.5));
+    heading.ground = letters(metrics, heading.origin, title);
+    legendTexts.append(heading);
+    const double labelBaseline = legendBar.bottom() + 1 + metrics.capHeight();
+    const auto label = [&](double count) {
+        Text text;
+        text.text = locale.toString(count, 'f', 0);
+        const double w = metrics.horizontalAdvance(text.text);
+        const double at = left + ColourScale::position(count, largest) * barWidth;
+        text.origin = QPointF(textCoord(std::clamp(at - w * 0.5, left, right - w)),
+                              textCoord(labelBaseline));
+        text.ground = letters(metrics, text.origin, text.text);
+        return text;
     };
-    std::vector<Tap> taps;
-    for (int dy = -reach; dy <= reach; ++dy) {
-        for (int dx = -reach; dx <= reach; ++dx) {
-            const double coverage =
-                std::clamp(radius + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
-            const auto weight = static_cast<quint32>(std::lround(full * coverage));
-            if (weight > 0)
-                taps.push_back({dx, dy, weight});
-        }
+    // The ends of the scale always; the powers of ten between where they fit.
+    legendTexts.append(label(counts.first()));
+    if (counts.size() > 1)
+        legendTexts.append(label(counts.last()));
+    for (int i = 1; i + 1 < counts.size(); ++i) {
+        const Text between = label(counts.at(i));
+        bool free = true;
+        for (int j = 1; j < legendTexts.size(); ++j)
+            free = free && !legendTexts.at(j).ground.adjusted(-4, 0, 4, 0).intersects(between.ground);
+        if (free)
+            legendTexts.append(between);
     }
-
-    std::vector<quint32> &densitySums = cache->densitySums;
-    densitySums.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), 0);
-    quint32 *const sums = densitySums.data();
-    const auto stride = static_cast<std::ptrdiff_t>(columns);
-    for (int i : visible) {
-        const QPointF point = points.at(i);
-        const int x = static_cast<int>(std::floor(point.x() * sx));
-        const int y = static_cast<int>(std::floor(point.y() * sy));
-        if (x >= reach && x < columns - reach && y >= reach && y < rows - reach) {
-            quint32 *centre = sums + y * stride + x;
-            for (const Tap &tap : taps)
-                centre[tap.dy * stride + tap.dx] += tap.weight;
-            continue;
-        }
-        for (const Tap &tap : taps) {
-            const int column = x + tap.dx;
-            const int row = y + tap.dy;
-            if (column >= 0 && column < columns && row >= 0 && row < rows)
-                sums[row * stride + column] += tap.weight;
-        }
-    }
-
-    static const std::vector<uchar> darkness = [] {
-        // Alpha for a total of n sixteenths: a linear ramp up to one whole dot, then
-        // kDotAlpha + 40 per tenfold, up to 230.
-        std::vector<uchar> table;
-        for (int n = 0;; ++n) {
-            const double dots = double(n) / full;
-            const double alpha =
-                dots < 1.0 ? kDotAlpha * dots : kDotAlpha + 40.0 * std::log10(dots);
-            if (alpha >= 230.0)
-                break;
-            table.push_back(static_cast<uchar>(std::lround(alpha)));
-        }
-        return table;
-    }();
-
-    QImage image(columns, rows, QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < rows; ++row) {
-        const quint32 *line = sums + static_cast<size_t>(row) * static_cast<size_t>(columns);
-        auto *pixels = reinterpret_cast<QRgb *>(image.scanLine(row));
-        for (int column = 0; column < columns; ++column) {
-            const quint32 n = line[column];
-            const quint32 alpha = n < darkness.size() ? darkness[n] : 230;
-            // Black, premultiplied: only the alpha channel is set.
-            pixels[column] = alpha << 24;
-        }
-    }
-    return image;
+    legendGround = legendBar;
+    for (const Text &text : qAsConst(legendTexts))
+        legendGround = legendGround.united(text.ground);
+    legendGround.adjust(-4, -3, 4, 3);
 }
 
-void ResultDrawing::drawQuadrantLabels(const QPointF &centrePixel)
+void ResultDrawing::drawLegend()
 {
-    painter->setFont(QFont(QStringLiteral("Arial"), 30));
-    painter->setPen(QColor(128, 128, 128, 100));
-    for (int quadrant : {2, 1, 3, 4}) {
-        const QRectF region = ResultGraph::quadrantRegion(quadrant, centrePixel, width, height);
-        if (region.isEmpty())
-            continue;
-        painter->drawText(textCoord(region.center().x()), textCoord(region.center().y()),
-                          tr(quadrantNames[quadrant]));
-    }
+    if (legendGround.isEmpty())
+        return;
+    painter->fillRect(legendGround, kDenseBacking);
+    QImage bar(256, 1, QImage::Format_RGB32);
+    const std::array<QRgb, 256> &colours = ColourScale::table();
+    for (int k = 0; k < 256; ++k)
+        bar.setPixel(k, 0, colours[static_cast<size_t>(k)]);
+    painter->drawImage(legendBar, bar);
+    drawTexts(legendTexts, QColor());
 }
 
-QVector<ResultDrawing::CountText> ResultDrawing::layOutCounts(const QPointF &centrePixel) const
+void ResultDrawing::drawIds(const std::vector<QPointF> &visible, const std::vector<int> &patients,
+                            double pointRadius)
 {
-    QVector<CountText> texts;
-    QFont bold = painter->font();
-    bold.setBold(true);
-    const QFontMetricsF metrics(bold, painter->device());
-    const QString format = tr("%1 · %2 %");
-    const ResultGraph::QuadrantCounts &counts = data.quadrantCounts();
-    for (int quadrant : {2, 1, 3, 4}) {
-        const QRectF region = ResultGraph::quadrantRegion(quadrant, centrePixel, width, height);
-        if (region.isEmpty())
-            continue;
-        CountText count;
-        count.text = ResultGraph::countText(counts.counts[static_cast<size_t>(quadrant)],
-                                            counts.placed(), locale, format);
-        // Under the quadrant's label, which stands with its left end and baseline at the
-        // middle of the quadrant's visible part.
-        count.x = textCoord(region.center().x());
-        count.y = textCoord(region.center().y() + 22);
-        count.ground = QRectF(count.x - 3, count.y - metrics.ascent() - 2,
-                              metrics.horizontalAdvance(count.text) + 6,
-                              metrics.ascent() + metrics.descent() + 4);
-        texts.append(count);
+    const QVector<PatientScores> &scores = data.scores();
+    ResultGraph::LabelPlacer placer(QRectF(0, 0, width, height), visible, pointRadius,
+                                    metrics.ascent(), metrics.descent());
+    for (const QVector<Text> *texts : {&frameTexts, &overTexts, &captionTexts, &legendTexts})
+        for (const Text &text : *texts)
+            placer.addObstacle(text.ground);
+    if (!legendGround.isEmpty())
+        placer.addObstacle(legendGround);
+
+    // Measuring a label's text is what costs, so two probes turn most of them away first, each a
+    // width short of the label's own: its length in the narrowest characters, which needs no
+    // look at the text, then the sum of its characters' advances (less a tenth for kerning, half
+    // for other scripts). A label that does not fit at a lesser width fits at none; an ID of
+    // characters without width (combining marks alone) may be left out, and its tooltip still
+    // names it.
+    double latinAdvance[128];
+    double narrowest = std::numeric_limits<double>::max();
+    for (int c = 0; c < 128; ++c) {
+        latinAdvance[c] = metrics.horizontalAdvance(QChar(c));
+        if (c > 0x20 && c < 0x7f)
+            narrowest = std::min(narrowest, latinAdvance[c] * 0.9);
     }
-    const QFontMetricsF plain(painter->font(), painter->device());
-    const auto line = [&](const QString &text, double x, double y) {
-        CountText caption;
-        caption.text = text;
-        caption.x = textCoord(x);
-        caption.y = textCoord(y);
-        caption.ground = QRectF(caption.x - 2, caption.y - plain.ascent() - 1,
-                                plain.horizontalAdvance(text) + 4,
-                                plain.ascent() + plain.descent() + 2);
-        caption.caption = true;
-        texts.append(caption);
+    const auto probeWidth = [&](const QString &text) {
+        double sum = 0;
+        bool latin = true;
+        for (const QChar c : text) {
+            if (c.unicode() < 128) {
+                sum += latinAdvance[c.unicode()];
+            } else {
+                sum += metrics.horizontalAdvance(c);
+                latin = false;
+            }
+        }
+        return std::max(1.0, sum * (latin ? 0.9 : 0.5));
     };
-    const int x = ResultGraph::methodIndex(data.convergenceMethod());
-    const int y = ResultGraph::methodIndex(data.variabilityMethod());
-    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
-    const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
-    line(tr("Convergence: ") + convergenceName, 5, height - 2);
-    line(tr("Variability: ") + variabilityName, 5, height - 15);
-    const QString leftOut =
-        tr("Left out for want of a value: %1").arg(locale.toString(counts.leftOut()));
-    line(leftOut, width - plain.horizontalAdvance(leftOut) - 5, height - 2);
-    return texts;
+    // The widths measured stay valid while the font does, which is for every drawing on the
+    // screen: a zoom step measures only the IDs it has not seen.
+    const QString fontKey = font.key();
+    std::vector<float> &labelWidths = cache->labelWidths;
+    if (fontKey != cache->labelWidthsKey
+        || labelWidths.size() != static_cast<size_t>(scores.size())) {
+        cache->labelWidthsKey = fontKey;
+        labelWidths.assign(static_cast<size_t>(scores.size()), -1.0f);
+    }
+
+    for (size_t k = 0; k < visible.size(); ++k) {
+        const int i = patients[k];
+        // Most points among many have no room for a label of their ID's length in the narrowest
+        // characters: they are turned away before their ID is read.
+        const QString &raw = scores.at(i).id;
+        if (!placer.fits(visible[k], std::max(1.0, raw.size() * narrowest)))
+            continue;
+        if (raw.isEmpty() || !placer.fits(visible[k], probeWidth(raw)))
+            continue;
+        float &known = labelWidths[static_cast<size_t>(i)];
+        const QString id = xmlSafeText(raw);
+        if (known < 0)
+            known = static_cast<float>(metrics.horizontalAdvance(id));
+        // Rounded up, so that the width kept is never short of the text's.
+        const QRectF box = placer.place(visible[k], std::ceil(static_cast<double>(known)) + 1);
+        if (!box.isEmpty())
+            painter->drawText(placer.textOrigin(box), id);
+    }
 }
 
-void ResultDrawing::drawCounts(const QVector<CountText> &texts, bool dense)
+void ResultDrawing::drawTexts(const QVector<Text> &texts, const QColor &backing)
 {
-    const QFont font = painter->font();
     const QPen pen = painter->pen();
-    QFont bold = font;
-    bold.setBold(true);
-    for (const CountText &count : texts) {
-        // Over dense points on a light ground, so that it stays readable in the thick of them.
-        if (dense)
-            painter->fillRect(count.ground, QColor(255, 255, 255, 200));
-        if (count.caption) {
+    for (const Text &text : texts) {
+        if (backing.isValid())
+            painter->fillRect(text.ground, backing);
+        switch (text.style) {
+        case Style::Plain:
             painter->setFont(font);
             painter->setPen(pen);
-        } else {
+            break;
+        case Style::Count:
             painter->setFont(bold);
             painter->setPen(QColor(64, 64, 64));
+            break;
+        case Style::Quadrant:
+            painter->setFont(quadrantFont);
+            painter->setPen(QColor(128, 128, 128, 100));
+            break;
         }
-        painter->drawText(count.x, count.y, count.text);
+        painter->drawText(text.origin, text.text);
     }
     painter->setFont(font);
     painter->setPen(pen);

@@ -2,8 +2,12 @@
 # only, so that the batch command draws them without widgets. One idea a file: the view and the
 # arithmetic of each graph, the placement of labels and ticks, and the drawing routines.
 add_library(hba1c_paint STATIC
+  paint/axistexts.cpp paint/axistexts.h
+  paint/colourscale.cpp paint/colourscale.h
+  paint/densityimage.cpp paint/densityimage.h
+  paint/drawingfont.cpp paint/drawingfont.h
   paint/groupsgraph.cpp paint/groupsgraph.h
-  paint/labelspace.cpp paint/labelspace.h
+  paint/labelplacer.cpp paint/labelplacer.h
   paint/palette.cpp paint/palette.h
   paint/quadrants.cpp paint/quadrants.h
   paint/resultgraph.cpp paint/resultgraph.h

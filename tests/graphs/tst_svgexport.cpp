@@ -283,9 +283,10 @@ void TestSvgExport::densePopulation()
              qPrintable(error));
     const SvgDrawing drawing = readSvg(readAll(path));
     QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
-    // The points as one image of their density, the IDs that fit as text, the counts.
+    // The points as one image of their density (and the bar of its legend), the IDs that fit as
+    // text, the counts.
     const QList<SvgShape> images = drawing.shapesOf(QStringLiteral("image"));
-    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.size(), 2);
     QString href;
     for (const QXmlStreamAttribute &a : images.first().attributes)
         if (a.name() == QLatin1String("href"))

@@ -1,4 +1,4 @@
-#include "labelspace.h"
+#include "axistexts.h"
 #include "palette.h"
 #include "quadrants.h"
 #include "resultview.h"
@@ -89,8 +89,8 @@ private slots:
     void quadrantCounts();
     void countText_data();
     void countText();
-    void chooseLabels_data();
-    void chooseLabels();
+    void keepClear_data();
+    void keepClear();
 };
 
 void TestGraphGeometry::textCoordinates_data()
@@ -721,78 +721,53 @@ void TestGraphGeometry::countText()
     QCOMPARE(ResultGraph::countText(count, placed, locale, QStringLiteral("%1 · %2 %")), text);
 }
 
-void TestGraphGeometry::chooseLabels_data()
+void TestGraphGeometry::keepClear_data()
 {
-    QTest::addColumn<QVector<QRectF>>("labels");
-    // Expected choices; empty where only the rules below are checked.
-    QTest::addColumn<QVector<bool>>("chosen");
+    // Texts in order of importance as "text@x,y,w,h" boxes; the texts kept.
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QVector<QRectF>>("keepOff");
+    QTest::addColumn<QStringList>("kept");
 
-    QTest::newRow("200 labels on one another are all drawn")
-        << QVector<QRectF>(200, QRectF(100, 100, 50, 14)) << QVector<bool>(200, true);
-    QVector<bool> first(201, false);
-    first[0] = true;
-    QTest::newRow("201 labels on one another: only the first")
-        << QVector<QRectF>(201, QRectF(100, 100, 50, 14)) << first;
-
-    QVector<QRectF> apart;
-    for (int row = 0; row < 20; ++row)
-        for (int column = 0; column < 15; ++column)
-            apart.append(QRectF(column * 45 + 3, row * 19 + 2, 40, 14));
-    QTest::newRow("300 labels apart from each other") << apart << QVector<bool>(apart.size(), true);
-
-    QVector<QRectF> touching;
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 21; ++column)
-            touching.append(QRectF(column * 32, row * 16, 32, 16));
-    QTest::newRow("labels that only touch do not overlap")
-        << touching << QVector<bool>(touching.size(), true);
-
-    QVector<QRectF> edge = apart;
-    edge.append(QRectF(680, 380, 40, 14));
-    edge.append(QRectF(-5, 300, 40, 14));
-    QVector<bool> inside(apart.size(), true);
-    inside << false << false;
-    QTest::newRow("labels reaching past the drawing are left out") << edge << inside;
-
-    QVector<QRectF> random;
-    quint32 state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / double(1 << 24);
-    };
-    for (int i = 0; i < 2000; ++i)
-        random.append(QRectF(next() * 650, next() * 380, 15 + next() * 50, 13));
-    QTest::newRow("2000 labels strewn at random") << random << QVector<bool>();
+    QTest::newRow("apart: all") << QStringList{"a@10,10,20,8", "b@40,10,20,8", "c@10,30,20,8"}
+                                << QVector<QRectF>{} << QStringList{"a", "b", "c"};
+    QTest::newRow("the centre's value and a half tick on it: the first")
+        << QStringList{"-0.2@300,202,20,7", "-0.1@312,202,22,7", "2@500,202,6,7"} << QVector<QRectF>{}
+        << QStringList{"-0.2", "2"};
+    QTest::newRow("closer than the gap: left out") << QStringList{"a@10,10,20,8", "b@32,10,20,8"}
+                                                   << QVector<QRectF>{} << QStringList{"a"};
+    QTest::newRow("the gap apart: kept") << QStringList{"a@10,10,20,8", "b@33.5,10,20,8"}
+                                         << QVector<QRectF>{} << QStringList{"a", "b"};
+    QTest::newRow("an earlier one left out takes no room")
+        << QStringList{"a@10,10,20,8", "b@25,10,20,8", "c@40,10,20,8"} << QVector<QRectF>{}
+        << QStringList{"a", "c"};
+    QTest::newRow("past the drawing's edge: left out")
+        << QStringList{"a@690,10,20,8", "b@-1,10,20,8", "c@10,395,20,8"} << QVector<QRectF>{} << QStringList{};
+    QTest::newRow("across an axis: left out")
+        << QStringList{"a@340,100,20,8", "b@360,100,20,8"} << QVector<QRectF>{QRectF(349.5, 10, 1, 380)}
+        << QStringList{"b"};
+    QTest::newRow("empty text: left out") << QStringList{"@10,10,20,8"} << QVector<QRectF>{} << QStringList{};
 }
 
-void TestGraphGeometry::chooseLabels()
+void TestGraphGeometry::keepClear()
 {
-    QFETCH(QVector<QRectF>, labels);
-    QFETCH(QVector<bool>, chosen);
+    QFETCH(QStringList, texts);
+    QFETCH(QVector<QRectF>, keepOff);
+    QFETCH(QStringList, kept);
 
-    const QVector<bool> found = ResultGraph::chooseLabels(labels, 700, 400);
-    QCOMPARE(found.size(), labels.size());
-    if (!chosen.isEmpty())
-        QCOMPARE(found, chosen);
-    if (labels.size() <= ResultGraph::kAllLabelsLimit)
-        return;
-    const QRectF drawing(0, 0, 700, 400);
-    QVector<QRectF> drawn;
-    for (int i = 0; i < labels.size(); ++i) {
-        const QRectF &label = labels.at(i);
-        bool nearEarlier = false;
-        for (const QRectF &earlier : qAsConst(drawn)) {
-            if (found.at(i))
-                QVERIFY2(!earlier.intersects(label), qPrintable(QString::number(i)));
-            nearEarlier = nearEarlier || earlier.adjusted(-4, -4, 4, 4).intersects(label);
-        }
-        if (found.at(i))
-            drawn.append(label);
-        else
-            // Refused only for leaving the drawing or for coming near a label drawn before it.
-            QVERIFY2(!drawing.contains(label) || nearEarlier, qPrintable(QString::number(i)));
+    QVector<AxisText> candidates;
+    for (const QString &t : texts) {
+        const int at = t.lastIndexOf(QLatin1Char('@'));
+        const QStringList box = t.mid(at + 1).split(QLatin1Char(','));
+        AxisText text;
+        text.text = t.left(at);
+        text.box = QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble());
+        text.origin = text.box.bottomLeft();
+        candidates.append(text);
     }
-    QVERIFY(!drawn.isEmpty());
+    QStringList found;
+    for (const AxisText &text : ::keepClear(candidates, QRectF(0, 0, 700, 400), keepOff, 3.0))
+        found << text.text;
+    QCOMPARE(found, kept);
 }
 
 QTEST_GUILESS_MAIN(TestGraphGeometry)

@@ -753,6 +753,30 @@ No mark was changed.</source>
         <source>%1 marks.csv</source>
         <translation>%1 označení.csv</translation>
     </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Tisk...</translation>
+    </message>
+    <message>
+        <source>ctrl+shift+p</source>
+        <translation>ctrl+shift+p</translation>
+    </message>
+    <message>
+        <source>Print the current graph window</source>
+        <translation>Vytisknout aktuální okno grafu</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Tisk</translation>
+    </message>
+    <message>
+        <source>No graph window to print</source>
+        <translation>Není žádné okno grafu k tisku</translation>
+    </message>
+    <message>
+        <source>The graph could not be printed: the printer did not start.</source>
+        <translation>Graf nelze vytisknout: tiskárna se nespustila.</translation>
+    </message>
 </context>
 <context>
     <name>MarksFile</name>

@@ -6,6 +6,7 @@
 #include "centres.h"
 #include "contextmenukeys.h"
 #include "filterfield.h"
+#include "graphpage.h"
 #include "graphsubwindow.h"
 #include "graphwindowsize.h"
 #include "inputreader.h"
@@ -137,6 +138,7 @@ void MainWindow::createActions()
     exportGraphAction->setShortcuts(QKeySequence::Print);
     exportGraphAction->setStatusTip(tr("Export currently selected graph to svg"));
     connect(exportGraphAction, &QAction::triggered, this, &MainWindow::saveSvg);
+    createPrintAction();
 
     settingsAction = new QAction(tr("Settings"), this);
     settingsAction->setShortcut(shortcut(tr("ctrl+t")));
@@ -165,6 +167,7 @@ void MainWindow::createActions()
     fileMenu->addAction(openAction);
     fileMenu->addAction(saveAction);
     fileMenu->addAction(exportGraphAction);
+    fileMenu->addAction(printAction);
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
     fileMenu->addAction(saveAnalysisAction);
@@ -449,10 +452,8 @@ void MainWindow::saveSvg()
 {
     QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
     auto *agreementWindow = subWindow ? qobject_cast<AgreementWindow *>(subWindow->widget()) : nullptr;
-    auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
-    auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
-    auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
-    if (!agreementWindow && (!valueGraph || !resultGraph)) {
+    const GraphPage page = currentGraphPage();
+    if (!agreementWindow && page.isNull()) {
         prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
         return;
     }
@@ -468,8 +469,7 @@ void MainWindow::saveSvg()
     {
         WaitCursor waitCursor;
         written = agreementWindow ? writeAgreementSvg(fileName, agreementWindow, &error)
-                                  : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
-                                                   valueGraph, &error);
+                                  : writeGraphPageSvg(fileName, page, &error);
     }
     if (written)
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));

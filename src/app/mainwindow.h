@@ -19,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+struct GraphPage;
 
 // The one top-level window. It owns the data of the open workbook and the two table models,
 // which read that data through references, so the data members never move while it lives.
@@ -34,6 +35,7 @@ public slots:
     void open();
     void save();
     void saveSvg();
+    void printGraph();
     void savePrepareAnova();
     void split();
     void editConfig();
@@ -67,6 +69,7 @@ public:
     QAction *openAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *exportGraphAction = nullptr;
+    QAction *printAction = nullptr;
     QAction *saveAnalysisAction = nullptr;
     QAction *groupsGraphAction = nullptr;
     QAction *settingsAction = nullptr;
@@ -123,6 +126,10 @@ protected:
 
 private:
     void createActions();
+    void createPrintAction();
+    // The page of the current sub-window's graphs (selection or groups graph window); null for
+    // none, or for a window of another kind.
+    GraphPage currentGraphPage() const;
     void createWidgets();
     // The size and place the window starts with: where the user left it in the last run, else
     // large enough for a new graph window to fit whole in the graph area.

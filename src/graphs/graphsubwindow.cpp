@@ -10,9 +10,9 @@ GraphSubWindow::GraphSubWindow(const QString &title, QVector<PatientRecord> reco
     setMinimumHeight(400);
 }
 
-void GraphSubWindow::drawGraph(QPainter *painter, double width, double height)
+void GraphSubWindow::drawGraph(QPainter *painter, double width, double height, double dotsPerInch)
 {
-    drawValueGraph(painter, graph, width, height);
+    drawValueGraph(painter, graph, width, height, dotsPerInch);
 }
 
 void GraphSubWindow::paintEvent(QPaintEvent *)

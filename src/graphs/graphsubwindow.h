@@ -19,8 +19,9 @@ public:
     GraphSubWindow(const QString &title, QVector<PatientRecord> records);
 
     // The one drawing routine, into (0, 0, width, height) of the painter's coordinate system:
-    // the paint event and the SVG export both call it.
-    void drawGraph(QPainter *painter, double width, double height);
+    // the paint event and the SVG export both call it; texts are sized for a device of
+    // dotsPerInch (0: the painter's device).
+    void drawGraph(QPainter *painter, double width, double height, double dotsPerInch = 0);
 
     const ValueGraphData &data() const { return graph; }
 

@@ -54,9 +54,9 @@ ResultSubWindow::ResultSubWindow(QVector<PatientScores> scores, double yMethod, 
     setFocusPolicy(Qt::WheelFocus);
 }
 
-void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
+void ResultSubWindow::drawGraph(QPainter *painter, double width, double height, double dotsPerInch)
 {
-    drawResultGraph(painter, graph, shown, width, height, locale(), &cache);
+    drawResultGraph(painter, graph, shown, width, height, locale(), &cache, dotsPerInch);
 }
 
 void ResultSubWindow::setView(const ResultGraph::PlaneView &view)

@@ -4,13 +4,15 @@
 
 class QPaintDevice;
 
-// font at a whole pixel size in the units of a painter on device. Texts in such a font measure
-// and draw alike on a screen, an SVG page and a printer whatever their resolution, so a picture
-// laid out for the screen is the same picture when it is drawn, scaled, onto a page.
-QFont drawingFont(const QFont &font, const QPaintDevice *device);
+// The resolution that a drawing's texts are sized for: dotsPerInch when it is positive, else the
+// logical resolution of device (96 without one).
+double drawingResolution(const QPaintDevice *device, double dotsPerInch = 0);
 
-// font, already at a pixel size, factor times as large (at least one pixel).
-QFont scaledFont(const QFont &font, double factor);
+// font at a whole pixel size for a drawing of the given resolution: a font in points is sized as
+// on a device of that resolution, a font in pixels stays as it is. Texts in such a font measure and
+// draw alike on a screen, an SVG page and a printer, so a picture laid out for the screen is the
+// same picture when it is drawn, scaled, onto a page.
+QFont drawingFont(const QFont &font, double dotsPerInch);
 
-// The pixel size of a font made by drawingFont.
-double fontPixels(const QFont &font);
+// A font of family at points points, in pixels for a drawing of the given resolution.
+QFont pointFont(const QString &family, double points, double dotsPerInch);

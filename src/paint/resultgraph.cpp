@@ -53,9 +53,6 @@ QString number(double value)
 // dots are smaller.
 constexpr double kDotRadius = 2.0;
 constexpr double kDenseDotRadius = 1.5;
-// The quadrant names stand this many times the size of the other texts: 30 points beside the
-// usual 9.
-constexpr double kQuadrantFontFactor = 30.0 / 9.0;
 // The ground under texts drawn over the points: light, and thin enough that points show through.
 const QColor kBacking(255, 255, 255, 150);
 const QColor kDenseBacking(255, 255, 255, 200);
@@ -77,7 +74,8 @@ class ResultDrawing
 
 public:
     ResultDrawing(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
-                  double width, double height, const QLocale &locale, ResultGraphCache *cache)
+                  double width, double height, const QLocale &locale, ResultGraphCache *cache,
+                  double dotsPerInch)
         : painter(painter),
           data(data),
           view(view),
@@ -85,15 +83,13 @@ public:
           height(height),
           locale(locale),
           cache(cache ? cache : &ownCache),
-          font(drawingFont(painter->font(), painter->device())),
+          resolution(drawingResolution(painter->device(), dotsPerInch)),
+          font(drawingFont(painter->font(), resolution)),
           metrics(font)
     {
         bold = font;
         bold.setBold(true);
-        quadrantFont = scaledFont(font, kQuadrantFontFactor);
-        quadrantFont.setFamily(QStringLiteral("Arial"));
-        quadrantFont.setBold(false);
-        quadrantFont.setItalic(false);
+        quadrantFont = pointFont(QStringLiteral("Arial"), 30, resolution);
     }
 
     void draw();
@@ -138,6 +134,7 @@ private:
     ResultGraphCache ownCache;
     ResultGraphCache *cache;
 
+    double resolution;
     QFont font;
     QFont bold;
     QFont quadrantFont;
@@ -700,7 +697,8 @@ bool ResultGraphData::placeable() const
 }
 
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
-                     double width, double height, const QLocale &locale, ResultGraphCache *cache)
+                     double width, double height, const QLocale &locale, ResultGraphCache *cache,
+                     double dotsPerInch)
 {
-    ResultDrawing(painter, data, view, width, height, locale, cache).draw();
+    ResultDrawing(painter, data, view, width, height, locale, cache, dotsPerInch).draw();
 }

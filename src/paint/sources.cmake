@@ -8,6 +8,7 @@ add_library(hba1c_paint STATIC
   paint/drawingfont.cpp paint/drawingfont.h
   paint/groupsgraph.cpp paint/groupsgraph.h
   paint/labelplacer.cpp paint/labelplacer.h
+  paint/pagefit.cpp paint/pagefit.h
   paint/palette.cpp paint/palette.h
   paint/quadrants.cpp paint/quadrants.h
   paint/resultgraph.cpp paint/resultgraph.h

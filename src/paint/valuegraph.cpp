@@ -1,5 +1,6 @@
 #include "valuegraph.h"
 
+#include "drawingfont.h"
 #include "palette.h"
 #include "textsafety.h"
 #include "valuegeometry.h"
@@ -26,8 +27,9 @@ constexpr int kAntialiasedSeriesLimit = 500;
 class Drawing
 {
 public:
-    Drawing(QPainter *painter, const ValueGraphData &data, double width, double height)
-        : painter(painter), data(data), width(width), height(height)
+    Drawing(QPainter *painter, const ValueGraphData &data, double width, double height,
+            double dotsPerInch)
+        : painter(painter), data(data), width(width), height(height), dotsPerInch(dotsPerInch)
     {
     }
 
@@ -43,6 +45,7 @@ private:
     const ValueGraphData &data;
     const double width;
     const double height;
+    const double dotsPerInch;
     double axisY = 0.0;
     double axisRight = 0.0;
     double xStep = 0.0;
@@ -56,6 +59,7 @@ void Drawing::draw()
 
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter->setFont(drawingFont(painter->font(), drawingResolution(painter->device(), dotsPerInch)));
     QFont measuringFont = painter->font();
     measuringFont.setStyleHint(QFont::Serif, QFont::PreferAntialias);
 
@@ -208,7 +212,8 @@ ValueGraphData::ValueGraphData(QVector<PatientRecord> records) : series(std::mov
     }
 }
 
-void drawValueGraph(QPainter *painter, const ValueGraphData &data, double width, double height)
+void drawValueGraph(QPainter *painter, const ValueGraphData &data, double width, double height,
+                    double dotsPerInch)
 {
-    Drawing(painter, data, width, height).draw();
+    Drawing(painter, data, width, height, dotsPerInch).draw();
 }

@@ -29,5 +29,7 @@ private:
 
 // Draws the value graph of data into (0, 0, width, height) of the painter's coordinate system:
 // one coloured polyline per patient over the measurement index, the value axis in mmol/mol with a
-// grid line every 10 mmol/mol, and a legend of the IDs below.
-void drawValueGraph(QPainter *painter, const ValueGraphData &data, double width, double height);
+// grid line every 10 mmol/mol, and a legend of the IDs below. Texts are in the painter's font,
+// sized for a device of dotsPerInch (0: the painter's device).
+void drawValueGraph(QPainter *painter, const ValueGraphData &data, double width, double height,
+                    double dotsPerInch = 0);

@@ -225,15 +225,17 @@ void TestMainWindow::actions_data()
     QTest::newRow("Save file") << 1 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
     QTest::newRow("Export graph") << 2 << QKeySequence(QKeySequence::Print)
                                   << "Export currently selected graph to svg" << true;
-    QTest::newRow("Settings") << 3 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
-    QTest::newRow("Groups graph") << 4 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
-    QTest::newRow("Save data analysis") << 5 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Import marks...") << 6 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
+    QTest::newRow("&Print...") << 3 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)
+                               << "Print the current graph window" << true;
+    QTest::newRow("Settings") << 4 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
+    QTest::newRow("Groups graph") << 5 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
+    QTest::newRow("Save data analysis") << 6 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
+    QTest::newRow("Import marks...") << 7 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
                                      << true;
-    QTest::newRow("Export marks...") << 7 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
+    QTest::newRow("Export marks...") << 8 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
                                      << true;
-    QTest::newRow("Close file") << 8 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 9 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Close file") << 9 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 10 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -256,7 +258,7 @@ void TestMainWindow::actions()
     QCOMPARE(menus[2]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries.size(), 11);
     QAction *action = entries[position];
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);
@@ -319,6 +321,7 @@ void TestMainWindow::commandsWithoutData_data()
     QTest::newRow("groups graph") << "groupsGraphAction" << "No data" << "No data to visualize";
     QTest::newRow("export graph") << "exportGraphAction" << "Svg export"
                                   << "No graphs selected for export";
+    QTest::newRow("print") << "printAction" << "Print" << "No graph window to print";
     QTest::newRow("show graph") << "selectItems" << QString() << QString();
 }
 
@@ -336,7 +339,8 @@ void TestMainWindow::commandsWithoutData()
     const QMap<QString, QAction *> actions{{"saveAction", window.saveAction},
                                            {"saveAnalysisAction", window.saveAnalysisAction},
                                            {"groupsGraphAction", window.groupsGraphAction},
-                                           {"exportGraphAction", window.exportGraphAction}};
+                                           {"exportGraphAction", window.exportGraphAction},
+                                           {"printAction", window.printAction}};
     if (actions.contains(command))
         actions[command]->trigger();
     else
@@ -351,6 +355,7 @@ void TestMainWindow::commandsWithoutData()
         QCOMPARE(fake.boxes[0].text, text);
     }
     QVERIFY(fake.saveQuestions.isEmpty());
+    QVERIFY(fake.printQuestions.isEmpty());
     QVERIFY(fake.proposedNames.isEmpty());
     QVERIFY(window.mdiArea->subWindowList().isEmpty());
 }

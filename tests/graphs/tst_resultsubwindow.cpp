@@ -75,7 +75,7 @@ QList<QPair<QString, QRectF>> drawnIds(const SvgDrawing &drawing, const QVector<
     for (const PatientScores &s : scores)
         ids.insert(s.id);
     QSvgGenerator generator;
-    const QFontMetricsF metrics(QFont(), &generator);
+    const QFontMetricsF metrics(graphTestFont(), &generator);
     QList<QPair<QString, QRectF>> found;
     for (const SvgText &t : drawing.texts) {
         if (ids.contains(t.text))
@@ -214,7 +214,7 @@ void TestResultSubWindow::texts()
     // when it would.
     QSvgGenerator generator;
     for (const SvgText &t : drawing.texts) {
-        QFont font;
+        QFont font = graphTestFont();
         if (!t.fontSize.isEmpty())
             font.setPixelSize(t.fontSize.toInt());
         const double right = t.x + QFontMetricsF(font, &generator).horizontalAdvance(t.text);
@@ -454,7 +454,7 @@ void TestResultSubWindow::labelsAtScale()
     for (const SvgText &t : drawing.texts) {
         if (allIds.contains(t.text))
             continue;
-        QFont font;
+        QFont font = graphTestFont();
         if (!t.fontSize.isEmpty())
             font.setPixelSize(t.fontSize.toInt());
         const QFontMetricsF metrics(font, &generator);
@@ -517,7 +517,7 @@ void TestResultSubWindow::zoomedTicksFollowTheView()
     int xLabels = 0;
     int yLabels = 0;
     QSvgGenerator generator;
-    const QFontMetricsF metrics(QFont(), &generator);
+    const QFontMetricsF metrics(graphTestFont(), &generator);
     for (const SvgText &t : after.texts) {
         bool number = false;
         const double value = t.text.toDouble(&number);

@@ -5,6 +5,7 @@
 #include "cconfig.h"
 #include "centres.h"
 #include "contextmenukeys.h"
+#include "convergence.h"
 #include "filterfield.h"
 #include "graphpage.h"
 #include "graphsubwindow.h"
@@ -19,6 +20,7 @@
 #include "resultsworkbook.h"
 #include "settingsdialog.h"
 #include "svgexport.h"
+#include "timeaxis.h"
 #include "variability.h"
 #include "workbookfiles.h"
 #include "workprogress.h"
@@ -372,6 +374,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     QString message;
     bool read = false;
     bool cancelled = false;
+    TimeAxis axis = TimeAxis::Visit;
     {
         WaitCursor waitCursor;
         WorkProgress progress(this, prompts, tr("Open file"),
@@ -387,8 +390,9 @@ bool MainWindow::openWorkbook(const QString &fileName)
         if (read) {
             // Read here, once: the scoring threads must not touch the settings store.
             const quint64 offset = CConfig::instance()->offsetCount();
+            axis = timeAxisInForce(timeAxisFromSetting(CConfig::instance()->timeAxis()), newRecords);
             const ProgressCallback scoring = progress.step(kReadingShare, 100);
-            read = scorePatients(newRecords, offset, &newScores, scoring);
+            read = scorePatients(newRecords, offset, axis, &newScores, scoring);
             if (read) {
                 computeCentres(newScores, &newMedian, &newAverage);
                 read = scoring(100);
@@ -407,6 +411,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     savedMarks = currentMarks();
     medianCenter = newMedian;
     averageCenter = newAverage;
+    timeAxis = axis;
 
     CPatientsModel *oldPatientsModel = patientsModel;
     CPatientScore *oldScoresModel = scoresModel;
@@ -422,6 +427,7 @@ bool MainWindow::openWorkbook(const QString &fileName)
     agreementAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
+    showTimeAxis();
     workbookFile = QFileInfo(fileName).fileName();
     workbookSheet = sheet.name;
     updateWindowTitle();
@@ -532,6 +538,7 @@ void MainWindow::split()
     auto *resultGraph =
         new ResultSubWindow(scores, centres.variabilityMethod, centres.convergenceMethod,
                             centres.variabilityCentre, centres.convergenceCentre);
+    resultGraph->setConvergencePerYear(timeAxis == TimeAxis::Years);
     auto *subWindow = new QMdiSubWindow;
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setMinimumSize(700, 400);
@@ -565,12 +572,13 @@ void MainWindow::methodAgreement()
 void MainWindow::editConfig()
 {
     SettingsDialog dialog(this);
+    dialog.setDatesKnown(hasVisitDates(records));
     const int result = prompts->exec(&dialog);
     const CConfig *config = CConfig::instance();
     if (result != QDialog::Accepted)
         return;
 
-    convergenceMethodLabel->setText(convergenceMethodName(config->convergenceMethod()));
+    convergenceMethodLabel->setText(convergenceMethodName(config->convergenceMethod(), timeAxis == TimeAxis::Years));
     if (config->varianceMethod() <= 2)
         variabilityMethodLabel->setText(variabilityMethodName(config->varianceMethod()));
     centerMethodLabel->setText(centerMethodName(config->useMedian()));
@@ -579,13 +587,19 @@ void MainWindow::editConfig()
     if (!closeFileAction->isEnabled() || !patientsModel || !scoresModel)
         return;
 
+    const TimeAxis axis = timeAxisInForce(timeAxisFromSetting(config->timeAxis()), records);
     {
         WaitCursor waitCursor;
         const quint64 offset = config->offsetCount();
-        for (int i = 0; i < records.size() && i < scores.size(); ++i)
+        for (int i = 0; i < records.size() && i < scores.size(); ++i) {
             scores[i].variability[1] = differenceStandardDeviation(records.at(i).values, offset);
+            if (axis != timeAxis)
+                scores[i].convergence = convergenceTriple(records.at(i), axis);
+        }
         computeCentres(scores, &medianCenter, &averageCenter);
     }
+    timeAxis = axis;
+    showTimeAxis();
     scoresModel->setResults(scores, medianCenter, averageCenter);
     patientsModel->setResults(scores, medianCenter, averageCenter);
     scoresModel->refresh();
@@ -659,6 +673,7 @@ void MainWindow::selectItems()
     auto *resultGraph =
         new ResultSubWindow(selectedScores, centres.variabilityMethod, centres.convergenceMethod,
                             centres.variabilityCentre, centres.convergenceCentre);
+    resultGraph->setConvergencePerYear(timeAxis == TimeAxis::Years);
     auto *tabs = new QTabWidget;
     tabs->addTab(valueGraph, tr("HbA1c value graph"));
     tabs->addTab(resultGraph, tr("Patient result graph"));
@@ -691,6 +706,8 @@ void MainWindow::closeFile()
 
     records.clear();
     scores.clear();
+    timeAxis = TimeAxis::Visit;
+    showTimeAxis();
     workbookFile.clear();
     workbookSheet.clear();
     updateWindowTitle();
@@ -708,6 +725,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Whatever the user chose is settled: the window goes, and must not ask again on the way.
     savedMarks = currentMarks();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showTimeAxis()
+{
+    const bool perYear = timeAxis == TimeAxis::Years;
+    convergenceMethodLabel->setText(convergenceMethodName(CConfig::instance()->convergenceMethod(), perYear));
+    if (scoresModel)
+        scoresModel->setPerYear(perYear);
 }
 
 void MainWindow::updateWindowTitle()

@@ -54,6 +54,13 @@ ResultSubWindow::ResultSubWindow(QVector<PatientScores> scores, double yMethod, 
     setFocusPolicy(Qt::WheelFocus);
 }
 
+void ResultSubWindow::setConvergencePerYear(bool perYear)
+{
+    graph.setConvergencePerYear(perYear);
+    picture.invalidate();
+    update();
+}
+
 void ResultSubWindow::drawGraph(QPainter *painter, double width, double height, double dotsPerInch)
 {
     drawResultGraph(painter, graph, shown, width, height, locale(), &cache, dotsPerInch);

@@ -47,6 +47,10 @@ public:
     // The tooltip text of patient index: its ID and its two values.
     QString patientToolTip(int index) const;
 
+    // The convergence results are per year (on years since the first visit): the caption says so.
+    void setConvergencePerYear(bool perYear);
+    bool convergencePerYear() const { return graph.convergencePerYear(); }
+
     QAction *showIdsAction() const { return showIdsEntry; }
     QAction *resetViewAction() const { return resetViewEntry; }
 

@@ -441,7 +441,9 @@ void ResultDrawing::layOutCaptions()
     };
     const int x = ResultGraph::methodIndex(data.convergenceMethod());
     const int y = ResultGraph::methodIndex(data.variabilityMethod());
-    const QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    QString convergenceName = x < 0 ? QString() : tr(convergenceNames[x]);
+    if (data.convergencePerYear() && x >= 0)
+        convergenceName = tr("%1 per year").arg(convergenceName);
     const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
     line(tr("Convergence: ") + convergenceName, 5, height - 2);
     line(tr("Variability: ") + variabilityName, 5, height - 15);

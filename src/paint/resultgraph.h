@@ -30,6 +30,11 @@ public:
     double convergenceCentre() const { return xCenter; }
     double variabilityCentre() const { return yCenter; }
 
+    // The convergence results are per year (on years since the first visit): the caption names
+    // the method so. Only the name changes; set it before the graph is first drawn.
+    void setConvergencePerYear(bool perYear) { perYearName = perYear; }
+    bool convergencePerYear() const { return perYearName; }
+
     double convergenceOf(const PatientScores &patient) const;
     double variabilityOf(const PatientScores &patient) const;
 
@@ -63,6 +68,7 @@ private:
     std::vector<QPointF> values;
     ResultGraph::QuadrantCounts counts;
     ResultGraph::PlaneView fullExtent;
+    bool perYearName = false;
 };
 
 // What the user chose to see of a result graph: the part of the plane, and whether the IDs are

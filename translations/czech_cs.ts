@@ -300,6 +300,49 @@ Spearmanovo rho = %4</translation>
     </message>
 </context>
 <context>
+    <name>GraphSubWindow</name>
+    <message>
+        <source>Visit number</source>
+        <translation>Číslo návštěvy</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>What the horizontal axis shows</source>
+        <translation>Co ukazuje vodorovná osa</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <translation>Návštěva</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… a %1 dalších</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>Medián</translation>
+    </message>
+    <message>
+        <source>Interquartile range</source>
+        <translation>Mezikvartilové rozpětí</translation>
+    </message>
+    <message>
+        <source>5–95 %</source>
+        <translation>5–95 %</translation>
+    </message>
+    <message>
+        <source>%1 patients, a faint line for 1 in %2</source>
+        <translation>Pacientů: %1, slabá čára pro 1 z %2</translation>
+    </message>
+    <message>
+        <source>%1 patients</source>
+        <translation>Pacientů: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Median difference</source>

@@ -4,10 +4,12 @@
 add_library(hba1c_paint STATIC
   paint/axistexts.cpp paint/axistexts.h
   paint/colourscale.cpp paint/colourscale.h
+  paint/dateaxis.cpp paint/dateaxis.h
   paint/densityimage.cpp paint/densityimage.h
   paint/drawingfont.cpp paint/drawingfont.h
   paint/groupsgraph.cpp paint/groupsgraph.h
   paint/labelplacer.cpp paint/labelplacer.h
+  paint/legendlayout.cpp paint/legendlayout.h
   paint/pagefit.cpp paint/pagefit.h
   paint/palette.cpp paint/palette.h
   paint/quadrants.cpp paint/quadrants.h
@@ -15,6 +17,7 @@ add_library(hba1c_paint STATIC
   paint/resultview.cpp paint/resultview.h
   paint/textsafety.cpp paint/textsafety.h
   paint/ticks.cpp paint/ticks.h
+  paint/valuebands.cpp paint/valuebands.h
   paint/valuegeometry.cpp paint/valuegeometry.h
   paint/valuegraph.cpp paint/valuegraph.h)
 target_include_directories(hba1c_paint PUBLIC ${CMAKE_CURRENT_LIST_DIR})

@@ -391,23 +391,32 @@ void TestSvgExport::densePopulation()
 
 void TestSvgExport::manySeriesComplete()
 {
-    // Above the count drawn without antialiasing on the screen, the page still holds every
-    // series and every legend entry.
+    // Many series on the page as on the screen: the cohort's bands over faint lines, and a legend
+    // that ends inside the page.
     QVector<PatientRecord> records;
     for (int i = 0; i < 600; ++i)
         records.append(record(QStringLiteral("R%1").arg(i), {40.0 + i % 30, 50, 60.0 - i % 20}));
     GraphSubWindow many(QStringLiteral("Graph 2"), records);
+    many.resize(700, 400);
     const QString path = dir->filePath(QStringLiteral("many.svg"));
     QString error;
     QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 2"), result.data(), &many, &error),
              qPrintable(error));
     const SvgDrawing drawing = readSvg(readAll(path));
     QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
-    QCOMPARE(drawing.pathsOfWidth(QStringLiteral("2")).size(), 600);
-    int legend = 0;
-    for (const SvgText &t : drawing.texts)
-        legend += t.text.startsWith(QLatin1Char('R')) ? 1 : 0;
-    QCOMPARE(legend, 600);
+    const SvgText patients = drawing.textsNamed(QStringLiteral("600 patients")).value(0);
+    QVERIFY(!patients.transform.isEmpty());
+    QCOMPARE(textsPlaced(drawing, patients.transform), describeTexts(asOnScreen(&many)));
+    const SvgPageGeometry geometry = svgPageGeometry();
+    const Placement placed = placement(patients.transform);
+    const QFontMetricsF metrics(many.font(), &many);
+    for (const SvgText &t : drawing.texts) {
+        if (t.transform != patients.transform)
+            continue;
+        const QPointF end = placed.offset + QPointF(t.x + metrics.horizontalAdvance(t.text), t.y + metrics.descent()) * placed.scale;
+        QVERIFY2(geometry.paper.contains(end) && end.y() <= (geometry.paper.height() + geometry.page.height()) * 0.5,
+                 qPrintable(t.text));
+    }
 }
 
 QTEST_MAIN(TestSvgExport)

@@ -151,6 +151,33 @@ bool PointCover::covers(const QRectF &rect) const
     return fine.any(x0, y0, x1, y1);
 }
 
+bool PointCover::surrounded(const QPointF &point) const
+{
+    if (!counted || !finite(point))
+        return false;
+    const double x = (point.x() - area.left()) * scale;
+    const double y = (point.y() - area.top()) * scale;
+    if (!(x >= 0 && y >= 0 && x < fine.columns && y < fine.rows))
+        return false;
+    const int column = static_cast<int>(x) >> 2;
+    const int row = static_cast<int>(y) >> 2;
+    // The coarse cells (columns, rows from the point's) that lie inside the box of a label of a
+    // few letters at each of the eight positions, in their order.
+    static const int spots[kLabelPositions][4] = {{2, 5, -1, 2}, {2, 5, -3, -1}, {2, 5, 2, 4},
+                                                  {-4, -1, -1, 2}, {-4, -1, -3, -1}, {-4, -1, 2, 4},
+                                                  {-1, 2, -4, -2}, {-1, 2, 3, 5}};
+    for (const auto &spot : spots) {
+        const int left = column + spot[0];
+        const int right = column + spot[1];
+        const int top = row + spot[2];
+        const int bottom = row + spot[3];
+        if (left < 0 || top < 0 || right > coarse.columns || bottom > coarse.rows
+            || !coarse.any(left, top, right, bottom))
+            return false;
+    }
+    return true;
+}
+
 LabelPlacer::LabelPlacer(const QRectF &area, const std::vector<QPointF> &points,
                          double pointRadius, double ascent, double descent, double gap)
     : area(area),

@@ -27,6 +27,11 @@ public:
 
     bool covers(const QRectF &rect) const;
 
+    // Whether, among many points, the spots next to point in each of the eight directions a
+    // label could take hold points: a quick sign, short of asking for each position, that no
+    // label of a few letters fits beside it. False while the points are few.
+    bool surrounded(const QPointF &point) const;
+
 private:
     struct Bitmap
     {
@@ -72,6 +77,8 @@ public:
     // Whether a label of width would fit at some position beside anchor; takes nothing. A label
     // that does not fit at some width fits at no greater width either.
     bool fits(const QPointF &anchor, double width) const;
+    // See PointCover::surrounded.
+    bool surrounded(const QPointF &anchor) const { return cover.surrounded(anchor); }
     // Places a label of width beside anchor at the first position that fits and returns its box;
     // an empty box when none fits.
     QRectF place(const QPointF &anchor, double width);

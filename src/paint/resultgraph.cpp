@@ -597,6 +597,9 @@ void ResultDrawing::drawIds(const std::vector<QPointF> &visible, const std::vect
     }
 
     for (size_t k = 0; k < visible.size(); ++k) {
+        // In the thick of many points no label fits: such points are passed over at a glance.
+        if (placer.surrounded(visible[k]))
+            continue;
         const int i = patients[k];
         // Most points among many have no room for a label of their ID's length in the narrowest
         // characters: they are turned away before their ID is read.

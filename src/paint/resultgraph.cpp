@@ -239,10 +239,12 @@ void ResultDrawing::draw()
     const QString convergence = tr("Convergence");
     // Below the row of tick labels; above the axis when that would run into the method lines at
     // the bottom, as the tick labels then are.
-    double titleBaseline =
-        axes.y() + std::max(25.0, 12.0 + metrics.descent() + 2.0 + metrics.ascent());
-    if (titleBaseline + metrics.descent() > height - 30)
-        titleBaseline = axes.y() - 4 - metrics.capHeight() - 3 - metrics.descent();
+    const double tickRow = axes.y() + std::max(12.0, metrics.capHeight() + 3);
+    // Clear of the tick labels' digits by more than the gap that frame texts keep between them.
+    double titleBaseline = std::max(axes.y() + 25.0, tickRow + 4 + metrics.ascent());
+    const double above = axes.y() - 4 - metrics.capHeight() - 3 - metrics.descent();
+    if (titleBaseline + metrics.descent() > height - 30 && above - metrics.ascent() >= 0)
+        titleBaseline = above;
     axisTexts.append(wordText(convergence, width - metrics.horizontalAdvance(convergence) - 10,
                               titleBaseline));
     const QString variability = tr("Variability");

@@ -3,6 +3,7 @@
 #include "valuegeometry.h"
 #include "svgdrawing.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QtTest>
 

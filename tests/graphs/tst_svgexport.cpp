@@ -307,7 +307,7 @@ void TestSvgExport::resultGraphAsShown()
     QVERIFY(zoomed.nonFiniteCoordinates().isEmpty());
     QCOMPARE(zoomed.textsNamed(QStringLiteral("A")).size(), 1);
     QCOMPARE(zoomed.textsNamed(QStringLiteral("B")).size(), 1);
-    const QString upper = zoomed.textsNamed(QStringLiteral("Convergence")).value(0).transform;
+    const QString upper = zoomed.textsNamed(QStringLiteral("Convergence: Median difference")).value(0).transform;
     const QString onScreen = describeTexts(asOnScreen(result.data()));
     QCOMPARE(textsPlaced(zoomed, upper), onScreen);
     result->resetView();

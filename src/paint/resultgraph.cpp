@@ -3,10 +3,11 @@
 #include "axistexts.h"
 #include "colourscale.h"
 #include "densityimage.h"
+#include "densitylegend.h"
 #include "drawingfont.h"
 #include "labelplacer.h"
+#include "resultframe.h"
 #include "textsafety.h"
-#include "ticks.h"
 
 #include <QBrush>
 #include <QColor>
@@ -44,11 +45,6 @@ const char *const quadrantNames[] = {nullptr, QT_TRANSLATE_NOOP("ResultSubWindow
                                      QT_TRANSLATE_NOOP("ResultSubWindow", "B/B"),
                                      QT_TRANSLATE_NOOP("ResultSubWindow", "W/B")};
 
-QString number(double value)
-{
-    return QString::number(value, 'g', 6);
-}
-
 // The points as black dots while they are few; many become an image of their density, whose
 // dots are smaller.
 constexpr double kDotRadius = 2.0;
@@ -56,14 +52,6 @@ constexpr double kDenseDotRadius = 1.5;
 // The ground under texts drawn over the points: light, and thin enough that points show through.
 const QColor kBacking(255, 255, 255, 150);
 const QColor kDenseBacking(255, 255, 255, 200);
-
-// value kept between lowest and highest; their middle when they leave no room.
-double clampInto(double value, double lowest, double highest)
-{
-    if (lowest > highest)
-        return (lowest + highest) * 0.5;
-    return std::clamp(value, lowest, highest);
-}
 
 // One drawing of a result graph: what it works out on the way lives here and dies with it.
 class ResultDrawing
@@ -107,17 +95,8 @@ private:
     };
 
     QRectF letters(const QFontMetricsF &fontMetrics, const QPointF &origin, const QString &text) const;
-    AxisText numberText(const QString &text, double left, double baseline) const;
-    AxisText wordText(const QString &text, double left, double baseline) const;
-    void layOutFullTicks(QVector<AxisText> *texts, QPainterPath *marks, double cx, double cy,
-                         const ResultGraph::AxisScale &xAxis,
-                         const ResultGraph::AxisScale &yAxis) const;
-    void layOutTicks(QVector<AxisText> *texts, QPainterPath *marks, const QPointF &axes,
-                     const ResultGraph::AxisScale &xAxis,
-                     const ResultGraph::AxisScale &yAxis) const;
     void layOutQuadrants(const QPointF &centrePixel);
     void layOutCaptions();
-    void layOutLegend(double largest);
     void drawDensity(const std::vector<QPointF> &visible);
     void drawDots(const std::vector<QPointF> &visible);
     void drawIds(const std::vector<QPointF> &visible, const std::vector<int> &patients,
@@ -145,9 +124,8 @@ private:
     QVector<Text> overTexts;
     QVector<Text> captionTexts;
     // The density legend, when the points are dense.
-    QRectF legendGround;
+    DensityLegend legend;
     QVector<Text> legendTexts;
-    QRectF legendBar;
 };
 
 QRectF ResultDrawing::letters(const QFontMetricsF &fontMetrics, const QPointF &origin,
@@ -157,26 +135,6 @@ QRectF ResultDrawing::letters(const QFontMetricsF &fontMetrics, const QPointF &o
                   fontMetrics.ascent() + fontMetrics.descent());
 }
 
-AxisText ResultDrawing::numberText(const QString &text, double left, double baseline) const
-{
-    // Digits stand between the baseline and the capitals' height; that is what must keep clear.
-    AxisText axisText;
-    axisText.text = text;
-    axisText.origin = QPointF(textCoord(left), textCoord(baseline));
-    axisText.box = QRectF(axisText.origin.x(), axisText.origin.y() - metrics.capHeight(),
-                          metrics.horizontalAdvance(text), metrics.capHeight());
-    return axisText;
-}
-
-AxisText ResultDrawing::wordText(const QString &text, double left, double baseline) const
-{
-    AxisText axisText;
-    axisText.text = text;
-    axisText.origin = QPointF(textCoord(left), textCoord(baseline));
-    axisText.box = letters(metrics, axisText.origin, text);
-    return axisText;
-}
-
 void ResultDrawing::draw()
 {
     const double cx = width * 0.5;
@@ -184,7 +142,6 @@ void ResultDrawing::draw()
     // Without a finite centre, or without a patient that has both values, there is no plane to
     // place anybody in: the graph keeps its frame and says so.
     const bool placing = data.placeable();
-    const bool full = view.plane == data.fullView();
     const QPen pen = painter->pen();
     const QFont painterFont = painter->font();
     painter->setFont(font);
@@ -212,96 +169,28 @@ void ResultDrawing::draw()
     }
     const bool dense = visible.size() > static_cast<size_t>(ResultGraph::kDotsLimit);
 
-    // Where the axes cross in the plane; in the full view the middle of the drawing.
-    const QPointF centrePixel = placing
-        ? QPointF(cx + xAxis.offset(data.convergenceCentre()),
-                  cy - yAxis.offset(data.variabilityCentre()))
-        : QPointF(cx, cy);
-
-    // An axis whose centre line lies outside the view is kept at the edge, dashed, so that its
-    // ticks stay readable without passing for the centre.
-    const QPointF axes(clampInto(centrePixel.x(), 10, width - 10),
-                       clampInto(centrePixel.y(), 10, height - 10));
-    const bool horizontalOnCentre = axes.y() == centrePixel.y();
-    const bool verticalOnCentre = axes.x() == centrePixel.x();
-    QPainterPath axisPath;
-    QPainterPath offCentre;
-    QPainterPath &horizontal = horizontalOnCentre ? axisPath : offCentre;
-    horizontal.moveTo(10, axes.y());
-    horizontal.lineTo(width - 10, axes.y());
-    QPainterPath &vertical = verticalOnCentre ? axisPath : offCentre;
-    vertical.moveTo(axes.x(), 10);
-    vertical.lineTo(axes.x(), height - 10);
-
-    // The frame's texts in order of importance: the axis titles, the centre's values, then the
-    // ticks, which give way to them and to each other.
-    QVector<AxisText> axisTexts;
-    const QString convergence = tr("Convergence");
-    // Below the row of tick labels; above the axis when that would run into the method lines at
-    // the bottom, as the tick labels then are.
-    const double tickRow = axes.y() + std::max(12.0, metrics.capHeight() + 3);
-    // Clear of the tick labels' digits by more than the gap that frame texts keep between them.
-    double titleBaseline = std::max(axes.y() + 25.0, tickRow + 4 + metrics.ascent());
-    const double above = axes.y() - 4 - metrics.capHeight() - 3 - metrics.descent();
-    if (titleBaseline + metrics.descent() > height - 30 && above - metrics.ascent() >= 0)
-        titleBaseline = above;
-    axisTexts.append(wordText(convergence, width - metrics.horizontalAdvance(convergence) - 10,
-                              titleBaseline));
-    const QString variability = tr("Variability");
-    double variabilityX = axes.x() - metrics.horizontalAdvance(variability) - 3;
-    if (variabilityX < 0)
-        variabilityX = axes.x() + 3;
-    axisTexts.append(wordText(variability, variabilityX, 30));
-    if (placing && horizontalOnCentre && verticalOnCentre) {
-        const QString centreX = number(data.convergenceCentre());
-        axisTexts.append(numberText(centreX, centrePixel.x() + 2,
-                                    centrePixel.y() + std::max(10.0, metrics.capHeight() + 1)));
-        const QString centreY = number(data.variabilityCentre());
-        axisTexts.append(numberText(centreY, centrePixel.x() - metrics.horizontalAdvance(centreY) - 3,
-                                    centrePixel.y() - 2));
-    }
-    QPainterPath tickMarks;
-    if (placing) {
-        if (full)
-            layOutFullTicks(&axisTexts, &tickMarks, cx, cy, xAxis, yAxis);
-        else
-            layOutTicks(&axisTexts, &tickMarks, axes, xAxis, yAxis);
-    }
-    // The axes as thin bands that no text may cross.
-    const QVector<QRectF> axisLines{QRectF(10, axes.y() - 0.5, width - 20, 1),
-                                    QRectF(axes.x() - 0.5, 10, 1, height - 20)};
-    for (const AxisText &text :
-         keepClear(axisTexts, QRectF(0, 0, width, height), axisLines, 3.0)) {
+    const ResultFrame frame = layOutResultFrame(data, view.plane, width, height, metrics);
+    for (const AxisText &text : frame.texts) {
         Text kept;
         kept.text = text.text;
         kept.origin = text.origin;
         kept.ground = letters(metrics, text.origin, text.text);
         frameTexts.append(kept);
     }
-    if (!placing) {
-        const QString note = data.placedCount() > 0
-            ? tr("Nothing to place: the population has no centre for these methods")
-            : tr("Nothing to place: no patient has a value for both methods");
-        Text text;
-        text.text = note;
-        text.origin = QPointF(textCoord(cx - metrics.horizontalAdvance(note) * 0.5), textCoord(cy - 30));
-        text.ground = letters(metrics, text.origin, note);
-        frameTexts.append(text);
-    }
 
-    layOutQuadrants(centrePixel);
+    layOutQuadrants(frame.centrePixel);
     layOutCaptions();
 
     if (dense)
         drawDensity(visible);
     painter->setPen(pen);
-    painter->drawPath(axisPath);
-    painter->drawPath(tickMarks);
-    if (!offCentre.isEmpty()) {
+    painter->drawPath(frame.axes);
+    painter->drawPath(frame.ticks);
+    if (!frame.offCentreAxes.isEmpty()) {
         QPen dashed = pen;
         dashed.setStyle(Qt::DashLine);
         painter->setPen(dashed);
-        painter->drawPath(offCentre);
+        painter->drawPath(frame.offCentreAxes);
         painter->setPen(pen);
     }
     if (!dense)
@@ -318,90 +207,6 @@ void ResultDrawing::draw()
         drawLegend();
     painter->setPen(pen);
     painter->setFont(painterFont);
-}
-
-void ResultDrawing::layOutFullTicks(QVector<AxisText> *texts, QPainterPath *marks, double cx,
-                                    double cy, const ResultGraph::AxisScale &xAxis,
-                                    const ResultGraph::AxisScale &yAxis) const
-{
-    const double xMin = data.convergenceMinimum();
-    const double xMax = data.convergenceMaximum();
-    const double yMin = data.variabilityMinimum();
-    const double yMax = data.variabilityMaximum();
-    const double xCenter = data.convergenceCentre();
-    const double yCenter = data.variabilityCentre();
-    // The extremes first: they matter more than the halves, which give way to them.
-    const double xTicks[] = {xAxis.offset(xMin), xAxis.offset(xMax), xAxis.offset(xMin) * 0.5,
-                             xAxis.offset(xMax) * 0.5};
-    const double xLabels[] = {xMin, xMax, ResultGraph::midpoint(xCenter, xMin),
-                              ResultGraph::midpoint(xCenter, xMax)};
-    const double xBaseline = cy + std::max(12.0, metrics.capHeight() + 3);
-    for (int t = 0; t < 4; ++t) {
-        const double x = xTicks[t] + cx;
-        marks->moveTo(x, cy);
-        marks->lineTo(x, cy + 10);
-        const QString label = number(xLabels[t]);
-        const double w = metrics.horizontalAdvance(label);
-        // Right of its tick, unless that runs off the drawing: then left of it.
-        const double left = x + 2 + w <= width - 2 ? x + 2 : x - 2 - w;
-        texts->append(numberText(label, left, xBaseline));
-    }
-    const double yTicks[] = {yAxis.offset(yMin), yAxis.offset(yMax), yAxis.offset(yMin) * 0.5,
-                             yAxis.offset(yMax) * 0.5};
-    const double yLabels[] = {yMin, yMax, ResultGraph::midpoint(yCenter, yMin),
-                              ResultGraph::midpoint(yCenter, yMax)};
-    for (int t = 0; t < 4; ++t) {
-        const double y = cy - yTicks[t];
-        marks->moveTo(cx, y);
-        marks->lineTo(cx - 10, y);
-        const QString label = number(yLabels[t]);
-        const double w = metrics.horizontalAdvance(label);
-        // Below its tick, ending short of the vertical axis; above it at the bottom edge.
-        double baseline = y + std::max(10.0, metrics.capHeight() + 2);
-        if (baseline > height - 2)
-            baseline = y - 3;
-        texts->append(numberText(label, cx - w - 3, baseline));
-    }
-}
-
-void ResultDrawing::layOutTicks(QVector<AxisText> *texts, QPainterPath *marks, const QPointF &axes,
-                                const ResultGraph::AxisScale &xAxis,
-                                const ResultGraph::AxisScale &yAxis) const
-{
-    const double cx = width * 0.5;
-    const double cy = height * 0.5;
-    const QPointF low = ResultGraph::valueAt(view.plane, width, height, QPointF(10, height - 10));
-    const QPointF high = ResultGraph::valueAt(view.plane, width, height, QPointF(width - 10, 10));
-
-    const ResultGraph::Ticks xTicks =
-        ResultGraph::niceTicks(low.x(), high.x(), std::max(2, static_cast<int>((width - 20) / 100)));
-    // Below the axis, unless that runs into the method lines at the bottom.
-    const double below = axes.y() + std::max(12.0, metrics.capHeight() + 3);
-    const double labelY = below > height - 30 ? axes.y() - 4 : below;
-    for (double t : xTicks.values) {
-        const double x = cx + xAxis.offset(t);
-        if (!(x >= 10 && x <= width - 10))
-            continue;
-        marks->moveTo(x, axes.y());
-        marks->lineTo(x, axes.y() + 10);
-        texts->append(numberText(ResultGraph::tickText(t, xTicks.step), x + 2, labelY));
-    }
-
-    const ResultGraph::Ticks yTicks =
-        ResultGraph::niceTicks(low.y(), high.y(), std::max(2, static_cast<int>((height - 20) / 60)));
-    for (double t : yTicks.values) {
-        const double y = cy - yAxis.offset(t);
-        if (!(y >= 10 && y <= height - 10))
-            continue;
-        marks->moveTo(axes.x(), y);
-        marks->lineTo(axes.x() - 10, y);
-        const QString label = ResultGraph::tickText(t, yTicks.step);
-        const double w = metrics.horizontalAdvance(label);
-        double left = axes.x() - w - 3;
-        if (left < 2)
-            left = axes.x() + 4;
-        texts->append(numberText(label, left, y + std::max(10.0, metrics.capHeight() + 2)));
-    }
 }
 
 void ResultDrawing::layOutQuadrants(const QPointF &centrePixel)
@@ -488,65 +293,26 @@ void ResultDrawing::drawDensity(const std::vector<QPointF> &visible)
     for (const QPointF &point : visible)
         density.add(point);
     painter->drawImage(QRectF(0, 0, columns / sx, rows / sy), density.toImage());
-    layOutLegend(density.largestCount());
-}
-
-void ResultDrawing::layOutLegend(double largest)
-{
-    // In the band along the top edge that the full view leaves free of points, at the right: the
-    // title, then a bar of the scale with the counts it runs between below it.
-    const QString title = tr("Patients on one spot");
-    const QVector<double> counts = ColourScale::legendCounts(largest);
-    const double barWidth = 100.0;
-    const double barHeight = std::max(5.0, std::round(metrics.capHeight() * 0.8));
-    const double right = width - 8;
-    const double left = right - barWidth;
-    legendBar = QRectF(left, 5, barWidth, barHeight);
-    Text heading;
-    heading.text = title;
-    heading.origin = QPointF(textCoord(left - 6 - metrics.horizontalAdvance(title)),
-                             textCoord(legendBar.center().y() + metrics.capHeight() * 0.5));
-    heading.ground = letters(metrics, heading.origin, title);
-    legendTexts.append(heading);
-    const double labelBaseline = legendBar.bottom() + 1 + metrics.capHeight();
-    const auto label = [&](double count) {
-        Text text;
-        text.text = locale.toString(count, 'f', 0);
-        const double w = metrics.horizontalAdvance(text.text);
-        const double at = left + ColourScale::position(count, largest) * barWidth;
-        text.origin = QPointF(textCoord(std::clamp(at - w * 0.5, left, right - w)),
-                              textCoord(labelBaseline));
-        text.ground = letters(metrics, text.origin, text.text);
-        return text;
-    };
-    // The ends of the scale always; the powers of ten between where they fit.
-    legendTexts.append(label(counts.first()));
-    if (counts.size() > 1)
-        legendTexts.append(label(counts.last()));
-    for (int i = 1; i + 1 < counts.size(); ++i) {
-        const Text between = label(counts.at(i));
-        bool free = true;
-        for (int j = 1; j < legendTexts.size(); ++j)
-            free = free && !legendTexts.at(j).ground.adjusted(-4, 0, 4, 0).intersects(between.ground);
-        if (free)
-            legendTexts.append(between);
+    legend = layOutDensityLegend(density.largestCount(), width, metrics, locale);
+    for (const AxisText &text : qAsConst(legend.texts)) {
+        Text placed;
+        placed.text = text.text;
+        placed.origin = text.origin;
+        placed.ground = text.box;
+        legendTexts.append(placed);
     }
-    legendGround = legendBar;
-    for (const Text &text : qAsConst(legendTexts))
-        legendGround = legendGround.united(text.ground);
-    legendGround.adjust(-4, -3, 4, 3);
 }
 
 void ResultDrawing::drawLegend()
 {
-    if (legendGround.isEmpty())
+    if (legend.ground.isEmpty())
         return;
-    painter->fillRect(legendGround, kDenseBacking);
+    painter->fillRect(legend.ground, kDenseBacking);
     QImage bar(256, 1, QImage::Format_RGB32);
     const std::array<QRgb, 256> &colours = ColourScale::table();
     for (int k = 0; k < 256; ++k)
         bar.setPixel(k, 0, colours[static_cast<size_t>(k)]);
-    painter->drawImage(legendBar, bar);
+    painter->drawImage(legend.bar, bar);
     drawTexts(legendTexts, QColor());
 }
 
@@ -559,8 +325,8 @@ void ResultDrawing::drawIds(const std::vector<QPointF> &visible, const std::vect
     for (const QVector<Text> *texts : {&frameTexts, &overTexts, &captionTexts, &legendTexts})
         for (const Text &text : *texts)
             placer.addObstacle(text.ground);
-    if (!legendGround.isEmpty())
-        placer.addObstacle(legendGround);
+    if (!legend.ground.isEmpty())
+        placer.addObstacle(legend.ground);
 
     // Measuring a label's text is what costs, so two probes turn most of them away first, each a
     // width short of the label's own: its length in the narrowest characters, which needs no

@@ -6,6 +6,7 @@ add_library(hba1c_paint STATIC
   paint/colourscale.cpp paint/colourscale.h
   paint/dateaxis.cpp paint/dateaxis.h
   paint/densityimage.cpp paint/densityimage.h
+  paint/densitylegend.cpp paint/densitylegend.h
   paint/drawingfont.cpp paint/drawingfont.h
   paint/groupsgraph.cpp paint/groupsgraph.h
   paint/labelplacer.cpp paint/labelplacer.h
@@ -13,6 +14,7 @@ add_library(hba1c_paint STATIC
   paint/pagefit.cpp paint/pagefit.h
   paint/palette.cpp paint/palette.h
   paint/quadrants.cpp paint/quadrants.h
+  paint/resultframe.cpp paint/resultframe.h
   paint/resultgraph.cpp paint/resultgraph.h
   paint/resultview.cpp paint/resultview.h
   paint/textsafety.cpp paint/textsafety.h

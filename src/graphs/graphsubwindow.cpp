@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QPainter>
 
+#include <algorithm>
+
 GraphSubWindow::GraphSubWindow(const QString &title, QVector<PatientRecord> records)
     : graph(std::move(records))
 {

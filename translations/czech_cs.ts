@@ -868,6 +868,49 @@ p = %2 (Holm %3)</translation>
     </message>
 </context>
 <context>
+    <name>GraphSubWindow</name>
+    <message>
+        <source>Visit number</source>
+        <translation>Číslo návštěvy</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>What the horizontal axis shows</source>
+        <translation>Co ukazuje vodorovná osa</translation>
+    </message>
+    <message>
+        <source>Visit</source>
+        <translation>Návštěva</translation>
+    </message>
+    <message>
+        <source>… and %1 more</source>
+        <translation>… a %1 dalších</translation>
+    </message>
+    <message>
+        <source>Median</source>
+        <translation>Medián</translation>
+    </message>
+    <message>
+        <source>Interquartile range</source>
+        <translation>Mezikvartilové rozpětí</translation>
+    </message>
+    <message>
+        <source>5–95 %</source>
+        <translation>5–95 %</translation>
+    </message>
+    <message>
+        <source>%1 patients, a faint line for 1 in %2</source>
+        <translation>Pacientů: %1, slabá čára pro 1 z %2</translation>
+    </message>
+    <message>
+        <source>%1 patients</source>
+        <translation>Pacientů: %1</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Median difference</source>
@@ -1419,7 +1462,7 @@ No mark was changed.</source>
     </message>
     <message>
         <source>Open &amp;Recent</source>
-        <translation>Otevřít &amp;nedávný</translation>
+        <translation type="vanished">Otevřít &amp;nedávný</translation>
     </message>
     <message>
         <source>Open one of the workbooks opened last</source>
@@ -1471,6 +1514,38 @@ No mark was changed.</source>
     </message>
     <message>
         <source>Export re&amp;port...</source>
+        <translation type="vanished">Ex&amp;portovat zprávu...</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>Ti&amp;sk...</translation>
+    </message>
+    <message>
+        <source>ctrl+shift+p</source>
+        <translation>ctrl+shift+p</translation>
+    </message>
+    <message>
+        <source>Print the current graph window</source>
+        <translation>Vytisknout aktuální okno grafu</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Tisk</translation>
+    </message>
+    <message>
+        <source>No graph window to print</source>
+        <translation>Není žádné okno grafu k tisku</translation>
+    </message>
+    <message>
+        <source>The graph could not be printed: the printer did not start.</source>
+        <translation>Graf nelze vytisknout: tiskárna se nespustila.</translation>
+    </message>
+    <message>
+        <source>Ope&amp;n Recent</source>
+        <translation>Otevřít &amp;nedávný</translation>
+    </message>
+    <message>
+        <source>Export &amp;report...</source>
         <translation>Ex&amp;portovat zprávu...</translation>
     </message>
 </context>
@@ -1677,6 +1752,10 @@ No mark was changed.</source>
     <message>
         <source>Left out for want of a value or of visits: %1</source>
         <translation>Vynecháno pro chybějící hodnotu nebo málo návštěv: %1</translation>
+    </message>
+    <message>
+        <source>Patients on one spot</source>
+        <translation>Pacientů na jednom místě</translation>
     </message>
 </context>
 <context>

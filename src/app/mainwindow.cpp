@@ -8,6 +8,7 @@
 #include "convergence.h"
 #include "filterchoices.h"
 #include "filterfield.h"
+#include "graphpage.h"
 #include "graphprovenance.h"
 #include "graphsubwindow.h"
 #include "graphwindowsize.h"
@@ -145,6 +146,7 @@ void MainWindow::createActions()
     exportGraphAction->setShortcuts(QKeySequence::Print);
     exportGraphAction->setStatusTip(tr("Export currently selected graph to svg"));
     connect(exportGraphAction, &QAction::triggered, this, &MainWindow::saveSvg);
+    createPrintAction();
 
     settingsAction = new QAction(tr("Se&ttings"), this);
     settingsAction->setShortcut(shortcut(tr("ctrl+t")));
@@ -171,7 +173,7 @@ void MainWindow::createActions()
     closeFileAction->setShortcut(shortcut(tr("ctrl+h")));
     connect(closeFileAction, &QAction::triggered, this, &MainWindow::closeFile);
 
-    recentFiles = new RecentFiles(new QMenu(tr("Open &Recent"), menuBar()));
+    recentFiles = new RecentFiles(new QMenu(tr("Ope&n Recent"), menuBar()));
     recentFiles->menu()->menuAction()->setStatusTip(tr("Open one of the workbooks opened last"));
     connect(recentFiles, &RecentFiles::openRequested, this, &MainWindow::openRecent);
 
@@ -180,6 +182,7 @@ void MainWindow::createActions()
     fileMenu->addMenu(recentFiles->menu());
     fileMenu->addAction(saveAction);
     fileMenu->addAction(exportGraphAction);
+    fileMenu->addAction(printAction);
     createReportAction();
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
@@ -493,10 +496,8 @@ void MainWindow::saveSvg()
 {
     QMdiSubWindow *subWindow = mdiArea->currentSubWindow();
     auto *agreementWindow = subWindow ? qobject_cast<AgreementWindow *>(subWindow->widget()) : nullptr;
-    auto *tabs = subWindow ? qobject_cast<QTabWidget *>(subWindow->widget()) : nullptr;
-    auto *valueGraph = tabs ? qobject_cast<GraphSubWindow *>(tabs->widget(0)) : nullptr;
-    auto *resultGraph = tabs ? qobject_cast<ResultSubWindow *>(tabs->widget(1)) : nullptr;
-    if (!agreementWindow && (!valueGraph || !resultGraph)) {
+    const GraphPage page = currentGraphPage();
+    if (!agreementWindow && page.isNull()) {
         prompts->information(this, tr("Svg export"), tr("No graphs selected for export"));
         return;
     }
@@ -512,8 +513,7 @@ void MainWindow::saveSvg()
     {
         WaitCursor waitCursor;
         written = agreementWindow ? writeAgreementSvg(fileName, agreementWindow, &error)
-                                  : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
-                                                   valueGraph, &error);
+                                  : writeGraphPageSvg(fileName, page, &error);
     }
     if (written) {
         showSaved(fileName);

@@ -26,6 +26,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QVBoxLayout;
+struct GraphPage;
 
 // The one top-level window. It owns the data of the open workbook and the two table models,
 // which read that data through references, so the data members never move while it lives.
@@ -41,6 +42,7 @@ public slots:
     void open();
     void save();
     void saveSvg();
+    void printGraph();
     void savePrepareAnova();
     void split();
     void editConfig();
@@ -85,6 +87,7 @@ public:
     QAction *openAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *exportGraphAction = nullptr;
+    QAction *printAction = nullptr;
     QAction *saveAnalysisAction = nullptr;
     QAction *groupsGraphAction = nullptr;
     QAction *settingsAction = nullptr;
@@ -155,6 +158,10 @@ protected:
 
 private:
     void createActions();
+    void createPrintAction();
+    // The page of the current sub-window's graphs (selection or groups graph window); null for
+    // none, or for a window of another kind.
+    GraphPage currentGraphPage() const;
     void createReportAction();
     void createWidgets();
     // The parts of the window that hold its sub-windows: the placer, the "Window" menu, the

@@ -37,7 +37,7 @@ agreement::AgreementOptions agreementOptions()
 
 void MainWindow::createReportAction()
 {
-    exportReportAction = new QAction(tr("Export re&port..."), this);
+    exportReportAction = new QAction(tr("Export &report..."), this);
     exportReportAction->setStatusTip(
         tr("Write a PDF report of the workbook: its groups graph, the method agreement and the methods"));
     exportReportAction->setEnabled(false);

@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -71,6 +73,12 @@ void Prompts::about(QWidget *parent, const QString &title, const QString &text)
 int Prompts::exec(QDialog *dialog)
 {
     return dialog->exec();
+}
+
+bool Prompts::print(QWidget *parent, QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parent);
+    return dialog.exec() == QDialog::Accepted;
 }
 
 bool Prompts::advance(QProgressDialog *dialog, int percent)

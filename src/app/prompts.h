@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QDialog;
+class QPrinter;
 class QProgressDialog;
 class QWidget;
 
@@ -35,6 +36,8 @@ public:
     virtual void about(QWidget *parent, const QString &title, const QString &text);
     // Runs a dialog modally and returns its result.
     virtual int exec(QDialog *dialog);
+    // Lets the user choose a printer and its settings for printer; false when the user cancels.
+    virtual bool print(QWidget *parent, QPrinter *printer);
     // Moves a progress dialog to percent and lets it see its Cancel button; false when the user
     // asked to stop.
     virtual bool advance(QProgressDialog *dialog, int percent);

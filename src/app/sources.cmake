@@ -4,6 +4,7 @@ add_library(hba1c_app STATIC
   app/mainwindow.cpp app/mainwindow.h
   app/mainwindow_help.cpp app/mainwindow_marks.cpp app/mainwindow_place.cpp
   app/mainwindow_agreement.cpp
+  app/mainwindow_graphs.cpp
   app/graphwindowsize.cpp app/graphwindowsize.h
   app/methodchoice.cpp app/methodchoice.h
   app/workbookfiles.cpp app/workbookfiles.h

@@ -381,6 +381,36 @@ void AgreementWindow::copyTable(int tab)
         clipboard->setText(tableText(tab));
 }
 
+void drawAgreementPage(QPainter *painter, AgreementWindow *window, const QRectF &area)
+{
+    AgreementGraph *graph = window ? window->currentGraph() : nullptr;
+    if (!graph)
+        return;
+    painter->save();
+    painter->translate(area.topLeft());
+    const double pageWidth = area.width();
+    const double pageHeight = area.height();
+    // The figures below the picture take what they need; the picture the rest, as tall as a square
+    // heatmap needs at most.
+    QFont small = graph->font();
+    small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
+    painter->setFont(small);
+    const AgreementTables::Table table = window->currentPageTable();
+    const double note = QFontMetricsF(small, painter->device()).height() + 4;
+    const double figures = AgreementPictures::tableHeight(painter, table, pageWidth) + note + 8;
+    const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
+    const double pictureHeight =
+        std::max(pageHeight * 0.3, std::min(pageHeight - figures, ideal ? pageHeight * 0.45 : pageWidth * 0.9));
+    painter->setFont(graph->font());
+    graph->drawGraph(painter, pageWidth, pictureHeight);
+    painter->setFont(small);
+    const QRectF below(0, pictureHeight + 8, pageWidth, pageHeight - pictureHeight - 8);
+    painter->drawText(QRectF(below.left(), below.top(), below.width(), note), Qt::AlignLeft | Qt::AlignVCenter,
+                      AgreementTables::bootstrapNote(window->agreement()));
+    AgreementPictures::drawTable(painter, table, below.adjusted(0, note, 0, 0));
+    painter->restore();
+}
+
 bool writeAgreementSvg(const QString &fileName, AgreementWindow *window, QString *error)
 {
     const auto fail = [error](const QString &reason) {
@@ -412,25 +442,8 @@ bool writeAgreementSvg(const QString &fileName, AgreementWindow *window, QString
         file.cancelWriting();
         return fail(AgreementWindow::tr("The SVG file could not be started."));
     }
-    painter.setFont(graph->font());
     painter.translate((geometry.paper.width() - pageWidth) * 0.5, (geometry.paper.height() - pageHeight) * 0.5);
-    // The figures below the picture take what they need; the picture the rest, as tall as a square
-    // heatmap needs at most.
-    QFont small = graph->font();
-    small.setPointSizeF(std::max(5.0, small.pointSizeF() * 0.8));
-    painter.setFont(small);
-    const AgreementTables::Table table = window->currentPageTable();
-    const double note = QFontMetricsF(small, &generator).height() + 4;
-    const double figures = AgreementPictures::tableHeight(&painter, table, pageWidth) + note + 8;
-    const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
-    const double pictureHeight = std::max(pageHeight * 0.3, std::min(pageHeight - figures, ideal ? pageHeight * 0.45 : pageWidth * 0.9));
-    painter.setFont(graph->font());
-    graph->drawGraph(&painter, pageWidth, pictureHeight);
-    painter.setFont(small);
-    const QRectF below(0, pictureHeight + 8, pageWidth, pageHeight - pictureHeight - 8);
-    painter.drawText(QRectF(below.left(), below.top(), below.width(), note), Qt::AlignLeft | Qt::AlignVCenter,
-                     AgreementTables::bootstrapNote(window->agreement()));
-    AgreementPictures::drawTable(&painter, table, below.adjusted(0, note, 0, 0));
+    drawAgreementPage(&painter, window, QRectF(0, 0, pageWidth, pageHeight));
     painter.end();
     if (!file.commit())
         return fail(file.errorString());

@@ -10,6 +10,7 @@ class AgreementGraph;
 class AgreementHeatmap;
 class AgreementIdealGraph;
 class QLabel;
+class QPainter;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
@@ -96,6 +97,10 @@ private:
     bool pending = false;
     bool waiting = false;
 };
+
+// The page of the window's current tab in area: its picture, and below it the table of its figures.
+// The exported SVG page and the printed page both are this.
+void drawAgreementPage(QPainter *painter, AgreementWindow *window, const QRectF &area);
 
 // Writes the picture of the window's current tab to fileName as an A4 SVG page, with the table of
 // its figures below it, through the picture's own drawing routine, via a temporary file renamed

@@ -61,9 +61,9 @@ void ResultSubWindow::setConvergencePerYear(bool perYear)
     update();
 }
 
-void ResultSubWindow::drawGraph(QPainter *painter, double width, double height)
+void ResultSubWindow::drawGraph(QPainter *painter, double width, double height, double dotsPerInch)
 {
-    drawResultGraph(painter, graph, shown, width, height, locale(), &cache);
+    drawResultGraph(painter, graph, shown, width, height, locale(), &cache, dotsPerInch);
 }
 
 void ResultSubWindow::setView(const ResultGraph::PlaneView &view)

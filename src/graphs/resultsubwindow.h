@@ -25,8 +25,8 @@ public:
 
     // The one drawing routine, into (0, 0, width, height) of the painter's coordinate system:
     // the paint event and the SVG export both call it. It draws the current view and labels as
-    // chosen on screen.
-    void drawGraph(QPainter *painter, double width, double height);
+    // chosen on screen, its texts sized for a device of dotsPerInch (0: the painter's device).
+    void drawGraph(QPainter *painter, double width, double height, double dotsPerInch = 0);
 
     const ResultGraphData &data() const { return graph; }
     const ResultGraphView &graphView() const { return shown; }

@@ -1,6 +1,7 @@
 add_library(hba1c_graphs STATIC
   graphs/agreementgraphs.cpp graphs/agreementgraphs.h
   graphs/agreementwindow.cpp graphs/agreementwindow.h
+  graphs/graphpage.cpp graphs/graphpage.h
   graphs/graphpicture.cpp graphs/graphpicture.h
   graphs/graphsubwindow.cpp graphs/graphsubwindow.h
   graphs/resultsubwindow.cpp graphs/resultsubwindow.h

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -7,11 +8,17 @@
 
 class GraphSubWindow;
 class ResultSubWindow;
+struct GraphPage;
 
-// Writes both graphs of a graph window to fileName as one A4 SVG page: the result graph in the
-// upper half, the value graph in the lower half, the document titled with title. The file is
-// written through a temporary file and renamed into place, so a failure leaves no half-written
-// file; on failure returns false and sets error to the reason. Both widgets are repainted afterwards.
+// Writes page to fileName as one A4 SVG page (upright or turned as the page asks), the document
+// titled with the page's title. The file is written through a temporary file and renamed into
+// place, so a failure leaves no half-written file; on failure returns false and sets error to the
+// reason.
+bool writeGraphPageSvg(const QString &fileName, const GraphPage &page, QString *error = nullptr);
+
+// Writes both graphs of a selection graph window to fileName as one A4 SVG page: the result graph
+// in the upper half, the value graph in the lower half, each as it is on screen, the document
+// titled with title.
 bool writeGraphsSvg(const QString &fileName, const QString &title, ResultSubWindow *result,
                     GraphSubWindow *values, QString *error = nullptr);
 
@@ -24,7 +31,7 @@ struct SvgPageGeometry
     QRectF paper;
     QRectF page;
 };
-SvgPageGeometry svgPageGeometry();
+SvgPageGeometry svgPageGeometry(QPageLayout::Orientation orientation = QPageLayout::Portrait);
 
 // title as XML character data: markup characters escaped and characters that XML cannot hold
 // at all dropped, because the SVG generator writes its title as it stands.

@@ -13,12 +13,12 @@ double centreOf(const MethodTriple &triple, int method)
 
 void drawGroupsGraph(QPainter *painter, const QSizeF &size, const QVector<PatientScores> &scores,
                      const PatientScores &centre, int convergenceMethod, int variabilityMethod,
-                     const QLocale &locale)
+                     const QLocale &locale, double dotsPerInch)
 {
     const ResultGraphData data(scores, variabilityMethod, convergenceMethod,
                                centreOf(centre.variability, variabilityMethod),
                                centreOf(centre.convergence, convergenceMethod));
     ResultGraphView view;
     view.plane = data.fullView();
-    drawResultGraph(painter, data, view, size.width(), size.height(), locale);
+    drawResultGraph(painter, data, view, size.width(), size.height(), locale, nullptr, dotsPerInch);
 }

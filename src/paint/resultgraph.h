@@ -86,11 +86,22 @@ struct ResultGraphCache
 {
     QString labelWidthsKey;
     std::vector<float> labelWidths;
-    std::vector<quint32> densitySums;
 };
 
+namespace ResultGraph {
+
+// Up to this many points in sight the points are black dots; above it they become an image of
+// their density in a colour scale, with a legend.
+inline constexpr int kDotsLimit = 200;
+
+} // namespace ResultGraph
+
 // Draws the whole result graph of data as view shows it into (0, 0, width, height) of the
-// painter's coordinate system, with the painter's font and pen. Counts are written in locale.
+// painter's coordinate system, with the painter's pen and font. Texts are sized for a device of
+// dotsPerInch (0: the painter's device); the quadrant names are 30-point Arial. Counts are
+// written in locale. The IDs go where they overlap no other ID, no
+// point and none of the graph's own texts (a greedy placement around each point); the quadrant
+// names and counts stand over the points on a translucent ground.
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
                      double width, double height, const QLocale &locale = QLocale(),
-                     ResultGraphCache *cache = nullptr);
+                     ResultGraphCache *cache = nullptr, double dotsPerInch = 0);

@@ -2,28 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace ValueGraph {
 
-quint64 truncatedValue(double value)
+ValueRange fittedRange(double minimum, double maximum)
 {
-    if (!(value >= 1.0))
-        return 0;
-    if (value >= static_cast<double>(kMaxValueLimit))
-        return kMaxValueLimit;
-    return static_cast<quint64>(value);
+    ValueRange range;
+    if (!(minimum <= maximum))
+        return range;
+    const double low = std::clamp(minimum, -kLargestValue, kLargestValue);
+    const double high = std::clamp(maximum, -kLargestValue, kLargestValue);
+    range.bottom = std::floor(low / 10.0) * 10.0;
+    range.top = std::ceil(high / 10.0) * 10.0;
+    if (range.top <= range.bottom)
+        range.top = range.bottom + 10.0;
+    return range;
 }
 
-quint64 bandCount(quint64 maxValue)
+double valueStep(double height, const ValueRange &range)
 {
-    return maxValue / 10 + (maxValue % 10 != 0 ? 1 : 0);
-}
-
-double valueStep(double height, quint64 bands)
-{
-    const double scaleBands = static_cast<double>(std::max<quint64>(bands, 1));
-    return (height - 150.0) / (10.0 * scaleBands);
+    return (height - 150.0) / (range.top - range.bottom);
 }
 
 double indexStep(double width, double maxCount)
@@ -31,20 +29,47 @@ double indexStep(double width, double maxCount)
     return (width - 75.0) / (maxCount >= 1.0 ? maxCount : 1.0);
 }
 
-quint64 gridStride(quint64 bands, double height)
+namespace {
+
+// The first of 1, 2, 5, 10, 20, 50, ... times unit that is at least needed.
+double niceMultiple(double unit, double needed)
 {
-    const double rows = std::max(1.0, std::floor(height - 150.0));
-    if (static_cast<double>(bands) <= rows)
-        return 1;
-    const double stride = std::ceil(static_cast<double>(bands) / rows);
-    if (stride >= static_cast<double>(std::numeric_limits<quint64>::max()))
-        return std::max<quint64>(bands, 1);
-    return std::max<quint64>(static_cast<quint64>(stride), 1);
+    if (!(needed > unit) || !std::isfinite(needed))
+        return unit;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(needed / unit)));
+    for (double multiple : {1.0, 2.0, 5.0, 10.0})
+        if (unit * magnitude * multiple >= needed)
+            return unit * magnitude * multiple;
+    return unit * magnitude * 10.0;
 }
 
-QPointF seriesPoint(int index, double value, double xStep, double yStep, double axisY)
+} // namespace
+
+double labelStep(double yStep, double lineHeight)
 {
-    return QPointF(60.0 + index * xStep, axisY - value * yStep);
+    if (!(yStep > 0) || !std::isfinite(yStep))
+        return 10.0;
+    return niceMultiple(10.0, (lineHeight + 2.0) / yStep);
+}
+
+double gridStep(double yStep, double labels)
+{
+    return yStep * 10.0 >= 3.0 ? 10.0 : labels;
+}
+
+int indexLabelStride(double xStep, double labelWidth)
+{
+    if (!(xStep > 0) || !std::isfinite(xStep))
+        return 1;
+    const double stride = niceMultiple(1.0, (labelWidth + 6.0) / xStep);
+    return stride < 1e9 ? static_cast<int>(stride) : 1000000000;
+}
+
+QPointF seriesPoint(int index, double value, double xStep, double yStep, double axisY,
+                    const ValueRange &range)
+{
+    const double kept = std::clamp(value, range.bottom, range.top);
+    return QPointF(60.0 + index * xStep, axisY - (kept - range.bottom) * yStep);
 }
 
 } // namespace ValueGraph

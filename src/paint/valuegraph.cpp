@@ -1,81 +1,177 @@
 #include "valuegraph.h"
 
+#include "axistexts.h"
+#include "dateaxis.h"
+#include "drawingfont.h"
+#include "legendlayout.h"
 #include "palette.h"
 #include "textsafety.h"
 #include "valuegeometry.h"
 
 #include <QBrush>
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineF>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Above this many series a pixel device draws them without antialiasing, each as one batch of
-// line segments: the same lines in the same order, at a small part of the cost of stroking
-// every polyline with antialiased joins, which would take seconds for a few thousand patients.
-constexpr int kAntialiasedSeriesLimit = 500;
+const QColor kOuterBand(31, 119, 180, 55);
+const QColor kInnerBand(31, 119, 180, 110);
+const QColor kMedian(8, 48, 107);
 
-class Drawing
+class ValueDrawing
 {
+    // The texts keep the context of the window that first showed them.
+    Q_DECLARE_TR_FUNCTIONS(GraphSubWindow)
+
 public:
-    Drawing(QPainter *painter, const ValueGraphData &data, double width, double height)
-        : painter(painter), data(data), width(width), height(height)
+    ValueDrawing(QPainter *painter, const ValueGraphData &data, const ValueGraphView &view,
+                 double width, double height, const QLocale &locale, double dotsPerInch)
+        : painter(painter),
+          data(data),
+          view(view),
+          width(width),
+          height(height),
+          locale(locale),
+          font(drawingFont(painter->font(), drawingResolution(painter->device(), dotsPerInch))),
+          metrics(font)
     {
     }
 
     void draw();
 
 private:
-    void drawAxes(quint64 bands, quint64 stride);
+    double yOf(double value) const
+    {
+        return ValueGraph::seriesPoint(0, value, 0, yStep, axisY, range).y();
+    }
+    // Where the value at index j of a record lies; false when it has no place on this axis.
+    bool pointOf(const PatientRecord &record, int j, QPointF *point) const;
+    void drawAxesAndGrid();
     void drawSeries();
-    void drawLabels(quint64 bands, quint64 stride);
-    void drawLegend(const QFont &measuringFont);
+    void drawFaintLines();
+    void drawBands();
+    void drawLabels();
+    void drawLegend();
+    void drawBandLegend();
 
     QPainter *painter;
     const ValueGraphData &data;
+    const ValueGraphView &view;
     const double width;
     const double height;
+    const QLocale &locale;
+    QFont font;
+    QFontMetricsF metrics;
+
+    bool anyValue = false;
+    bool onCalendar = false;
+    ValueGraph::ValueRange range;
     double axisY = 0.0;
     double axisRight = 0.0;
     double xStep = 0.0;
     double yStep = 0.0;
+    double labels = 10.0;
+    // The calendar axis: its left end and width.
+    double plotLeft = 60.0;
+    double plotWidth = 0.0;
 };
 
-void Drawing::draw()
+bool ValueDrawing::pointOf(const PatientRecord &record, int j, QPointF *point) const
 {
-    axisY = height - 120.0;
-    axisRight = width - 25.0;
-
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
-    QFont measuringFont = painter->font();
-    measuringFont.setStyleHint(QFont::Serif, QFont::PreferAntialias);
-
-    const bool anyValue = data.maxCount() >= 1.0;
-    // Values that all lie below 1 mmol/mol still get one band, so that they have a scale.
-    const quint64 bands =
-        anyValue ? std::max<quint64>(ValueGraph::bandCount(data.maxValue()), 1) : 0;
-    const quint64 stride = ValueGraph::gridStride(bands, height);
-    yStep = ValueGraph::valueStep(height, bands);
-    xStep = ValueGraph::indexStep(width, data.maxCount());
-
-    drawAxes(bands, stride);
-    drawSeries();
-
-    painter->setPen(QPen(Qt::black, 1));
-    drawLabels(bands, stride);
-    drawLegend(measuringFont);
+    const double value = record.values.at(j);
+    // A value without a number has no place on the axis; the line passes over it.
+    if (!std::isfinite(value))
+        return false;
+    if (!onCalendar) {
+        *point = ValueGraph::seriesPoint(j, value, xStep, yStep, axisY, range);
+        return true;
+    }
+    if (record.dates.size() != record.values.size() || !record.dates.at(j).isValid())
+        return false;
+    *point = QPointF(DateAxis::position(record.dates.at(j), data.firstDate(), data.lastDate(),
+                                        plotLeft, plotWidth),
+                     yOf(value));
+    return true;
 }
 
-void Drawing::drawSeries()
+void ValueDrawing::draw()
+{
+    const QFont painterFont = painter->font();
+    painter->setFont(font);
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
+
+    axisY = height - 120.0;
+    axisRight = width - 25.0;
+    anyValue = data.maxCount() >= 1.0 && std::isfinite(data.minimum());
+    onCalendar = view.axis == ValueGraphView::Axis::Date && data.hasDates();
+    range = anyValue ? ValueGraph::fittedRange(data.minimum(), data.maximum())
+                     : ValueGraph::ValueRange();
+    yStep = ValueGraph::valueStep(height, range);
+    xStep = ValueGraph::indexStep(width, data.maxCount());
+    labels = ValueGraph::labelStep(yStep, metrics.height());
+    // The last date as far from the right edge as the last visit of a long series.
+    plotWidth = std::max(0.0, width - 95.0);
+
+    drawAxesAndGrid();
+    if (data.banded()) {
+        drawFaintLines();
+        drawBands();
+    } else {
+        drawSeries();
+    }
+    painter->setPen(QPen(Qt::black, 1));
+    painter->setBrush(Qt::NoBrush);
+    drawLabels();
+    if (data.banded())
+        drawBandLegend();
+    else
+        drawLegend();
+    painter->setFont(painterFont);
+}
+
+void ValueDrawing::drawAxesAndGrid()
+{
+    QPainterPath axisPath;
+    axisPath.moveTo(50, axisY);
+    axisPath.lineTo(axisRight, axisY);
+    axisPath.moveTo(60, axisY + 10);
+    axisPath.lineTo(60, 15);
+    if (anyValue) {
+        const double grid = ValueGraph::gridStep(yStep, labels);
+        // Multiples of the step above the axis, up to the top of the range; the loop is bounded
+        // by the steps' spacing of at least three pixels.
+        for (double g = std::floor(range.bottom / grid) * grid + grid; g <= range.top + grid * 1e-9;
+             g += grid) {
+            const double y = yOf(g);
+            axisPath.moveTo(50, y);
+            axisPath.lineTo(axisRight, y);
+        }
+    }
+    if (onCalendar) {
+        // Ticks on the calendar come with their labels.
+    } else {
+        for (int j = 1; j < data.maxCount(); ++j) {
+            const double x = 60.0 + j * xStep;
+            axisPath.moveTo(x, axisY);
+            axisPath.lineTo(x, axisY + 10);
+        }
+    }
+    painter->drawPath(axisPath);
+}
+
+void ValueDrawing::drawSeries()
 {
     const QVector<PatientRecord> &records = data.records();
     QColor palette[64];
@@ -83,43 +179,29 @@ void Drawing::drawSeries()
     for (int c = 0; c < colours && c < 64; ++c)
         palette[c] = QColor(graphPalette().at(c));
 
-    const QPaintEngine *engine = painter->paintEngine();
-    const bool batched = records.size() > kAntialiasedSeriesLimit && engine
-        && engine->type() == QPaintEngine::Raster;
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
-    if (batched)
-        painter->setRenderHint(QPainter::Antialiasing, false);
-
     const QBrush brush = painter->brush();
     QVector<QPointF> seriesPoints;
-    QVector<QLineF> segments;
     for (int k = 0; k < records.size(); ++k) {
-        const QVector<double> &values = records.at(k).values;
+        const PatientRecord &record = records.at(k);
         seriesPoints.clear();
-        for (int j = 0; j < values.size(); ++j) {
-            // A value without a number has no place on the axis; the line passes over it.
-            if (std::isfinite(values.at(j)))
-                seriesPoints.append(ValueGraph::seriesPoint(j, values.at(j), xStep, yStep, axisY));
-        }
-        if (batched && seriesPoints.isEmpty())
+        QPointF point;
+        for (int j = 0; j < record.values.size(); ++j)
+            if (pointOf(record, j, &point))
+                seriesPoints.append(point);
+        // On the calendar a patient without dates has no line at all; over the visits every
+        // patient keeps a path, an empty one without values.
+        if (seriesPoints.isEmpty() && onCalendar)
             continue;
         const QColor &colour = palette[k % colours];
         painter->setPen(QPen(colour, 2));
-        if (batched) {
-            segments.clear();
-            for (int j = 1; j < seriesPoints.size(); ++j)
-                segments.append(QLineF(seriesPoints.at(j - 1), seriesPoints.at(j)));
-            painter->drawLines(segments);
-        } else {
-            QPainterPath path;
-            for (int j = 0; j < seriesPoints.size(); ++j) {
-                if (j == 0)
-                    path.moveTo(seriesPoints.at(j));
-                else
-                    path.lineTo(seriesPoints.at(j));
-            }
-            painter->drawPath(path);
+        QPainterPath path;
+        for (int j = 0; j < seriesPoints.size(); ++j) {
+            if (j == 0)
+                path.moveTo(seriesPoints.at(j));
+            else
+                path.lineTo(seriesPoints.at(j));
         }
+        painter->drawPath(path);
         // A lone measurement makes a line of no length, which nobody would see.
         if (seriesPoints.size() == 1) {
             painter->setBrush(colour);
@@ -127,68 +209,240 @@ void Drawing::drawSeries()
             painter->setBrush(brush);
         }
     }
+}
+
+void ValueDrawing::drawFaintLines()
+{
+    const QVector<PatientRecord> &records = data.records();
+    const int stride = (records.size() + ValueGraph::kFaintLinesLimit - 1) / ValueGraph::kFaintLinesLimit;
+    const int drawn = (records.size() + stride - 1) / stride;
+    // Faint enough that where many run together the lines darken the plane by their number.
+    const int alpha = std::clamp(12000 / std::max(drawn, 1), 6, 50);
+    // A pixel device draws them without antialiasing, in batches of line segments: at a small
+    // part of the cost of stroking thousands of antialiased polylines.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    const QPaintEngine *engine = painter->paintEngine();
+    if (engine && engine->type() == QPaintEngine::Raster)
+        painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setPen(QPen(QColor(60, 60, 60, alpha), 1));
+    QVector<QLineF> segments;
+    for (int k = 0; k < records.size(); k += stride) {
+        const PatientRecord &record = records.at(k);
+        QPointF previous;
+        bool started = false;
+        QPointF point;
+        for (int j = 0; j < record.values.size(); ++j) {
+            if (!pointOf(record, j, &point))
+                continue;
+            if (started)
+                segments.append(QLineF(previous, point));
+            previous = point;
+            started = true;
+        }
+        // One batch a few thousand segments long, so that the page gets paths, not one huge one.
+        if (segments.size() > 4000) {
+            painter->drawLines(segments);
+            segments.clear();
+        }
+    }
+    if (!segments.isEmpty())
+        painter->drawLines(segments);
     painter->setRenderHint(QPainter::Antialiasing, antialiased);
 }
 
-void Drawing::drawAxes(quint64 bands, quint64 stride)
+void ValueDrawing::drawBands()
 {
-    QPainterPath axisPath;
-    axisPath.moveTo(50, axisY);
-    axisPath.lineTo(axisRight, axisY);
-    axisPath.moveTo(60, axisY + 10);
-    axisPath.lineTo(60, 15);
-    for (quint64 g = stride; g <= bands; g += stride) {
-        const double y = axisY - yStep * 10.0 * static_cast<double>(g);
-        axisPath.moveTo(50, y);
-        axisPath.lineTo(axisRight, y);
-    }
-    for (int j = 1; j < data.maxCount(); ++j) {
-        const double x = 60.0 + j * xStep;
-        axisPath.moveTo(x, axisY);
-        axisPath.lineTo(x, axisY + 10);
-    }
-    painter->drawPath(axisPath);
-}
-
-void Drawing::drawLabels(quint64 bands, quint64 stride)
-{
-    const QVector<PatientRecord> &records = data.records();
-    const int firstLast = records.isEmpty() ? -1 : records.first().values.size() - 1;
-    for (int k = 0; k < data.maxCount(); ++k) {
-        painter->drawText(textCoord(k * xStep + 57), textCoord(axisY + 21), QString::number(k + 1));
-        if (k == firstLast)
-            painter->drawText(textCoord(width - 25), textCoord(axisY + 10), QStringLiteral("x"));
-    }
-    for (quint64 t = stride; t <= bands; t += stride) {
-        const double y = axisY - yStep * 10.0 * static_cast<double>(t);
-        painter->drawText(35, textCoord(y + 12), QString::number(10 * t));
-        if (t + stride > bands)
-            painter->drawText(10, 25, QStringLiteral("mmol/mol"));
-    }
-}
-
-void Drawing::drawLegend(const QFont &measuringFont)
-{
-    const QVector<PatientRecord> &records = data.records();
-    const QFontMetrics metrics(measuringFont, painter->device());
-    // Rows below the bottom edge are clipped on a pixel device, so there the legend stops at
-    // the first of them; a page keeps every entry.
-    const QPaintEngine *engine = painter->paintEngine();
-    const bool clipped = engine && engine->type() == QPaintEngine::Raster;
-    double u = 20.0;
-    double v = axisY + 30.0;
-    for (int m = 0; m < records.size(); ++m) {
-        const QString id = xmlSafeText(records.at(m).id);
-        const int w = metrics.horizontalAdvance(id);
-        if (u + 25 + w + 15 >= width) {
-            u = 20.0;
-            v += 30.0;
+    const QVector<ValueBands::Band> &bands = onCalendar ? data.calendarBands() : data.visitBands();
+    const auto xOf = [this](const ValueBands::Band &band) {
+        if (!onCalendar)
+            return 60.0 + band.position * xStep;
+        const qint64 span = data.firstDate().daysTo(data.lastDate());
+        return span <= 0 ? plotLeft + plotWidth * 0.5
+                         : plotLeft + plotWidth * band.position / static_cast<double>(span);
+    };
+    // The bands in runs of neighbouring visits (or stretches): a gap breaks them.
+    int start = 0;
+    while (start < bands.size()) {
+        int end = start + 1;
+        while (end < bands.size() && bands.at(end).slot == bands.at(end - 1).slot + 1)
+            ++end;
+        const auto polygon = [&](double ValueBands::Band::*upper, double ValueBands::Band::*lower) {
+            QPolygonF shape;
+            for (int i = start; i < end; ++i)
+                shape << QPointF(xOf(bands.at(i)), yOf(bands.at(i).*upper));
+            for (int i = end - 1; i >= start; --i)
+                shape << QPointF(xOf(bands.at(i)), yOf(bands.at(i).*lower));
+            return shape;
+        };
+        painter->setPen(Qt::NoPen);
+        if (end - start == 1) {
+            // A lone visit: its bands as bars about it.
+            const double x = xOf(bands.at(start));
+            const ValueBands::Band &band = bands.at(start);
+            painter->fillRect(QRectF(QPointF(x - 4, yOf(band.p95)), QPointF(x + 4, yOf(band.p05))), kOuterBand);
+            painter->fillRect(QRectF(QPointF(x - 4, yOf(band.p75)), QPointF(x + 4, yOf(band.p25))), kInnerBand);
+            painter->setPen(QPen(kMedian, 2.5));
+            painter->drawLine(QPointF(x - 6, yOf(band.median)), QPointF(x + 6, yOf(band.median)));
+        } else {
+            QPainterPath outer;
+            outer.addPolygon(polygon(&ValueBands::Band::p95, &ValueBands::Band::p05));
+            painter->fillPath(outer, kOuterBand);
+            QPainterPath inner;
+            inner.addPolygon(polygon(&ValueBands::Band::p75, &ValueBands::Band::p25));
+            painter->fillPath(inner, kInnerBand);
+            painter->setPen(QPen(kMedian, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            QPainterPath median;
+            for (int i = start; i < end; ++i) {
+                const QPointF point(xOf(bands.at(i)), yOf(bands.at(i).median));
+                if (i == start)
+                    median.moveTo(point);
+                else
+                    median.lineTo(point);
+            }
+            painter->drawPath(median);
         }
-        if (clipped && v >= height)
+        start = end;
+    }
+    painter->setBrush(Qt::NoBrush);
+}
+
+void ValueDrawing::drawLabels()
+{
+    if (!anyValue)
+        return;
+    // The values, each on its grid line, ending left of the lines' start.
+    double topLetters = 30.0;
+    const double first = std::ceil(range.bottom / labels) * labels;
+    for (double value = first; value <= range.top + labels * 1e-9; value += labels) {
+        const QString text = locale.toString(value, 'f', 0);
+        const double y = yOf(value);
+        const double baseline = y + metrics.capHeight() * 0.5;
+        painter->drawText(QPointF(textCoord(46 - metrics.horizontalAdvance(text)), textCoord(baseline)),
+                          text);
+        topLetters = std::min(topLetters, baseline - metrics.capHeight());
+    }
+    painter->drawText(QPointF(10, textCoord(std::min(25.0, topLetters - 3 - metrics.descent()))),
+                      QStringLiteral("mmol/mol"));
+
+    // Along the time axis: the title at its right end first, the labels where they keep clear
+    // of it and of each other.
+    const QString title = onCalendar ? tr("Date") : tr("Visit");
+    const double baseline = axisY + 21;
+    QVector<AxisText> texts;
+    AxisText axisTitle;
+    axisTitle.text = title;
+    axisTitle.origin = QPointF(textCoord(width - 5 - metrics.horizontalAdvance(title)), baseline);
+    axisTitle.box = QRectF(axisTitle.origin.x(), baseline - metrics.ascent(),
+                           metrics.horizontalAdvance(title), metrics.height());
+    texts.append(axisTitle);
+    const auto label = [&](const QString &text, double x) {
+        AxisText tick;
+        tick.text = text;
+        const double w = metrics.horizontalAdvance(text);
+        tick.origin = QPointF(textCoord(x - w * 0.5), baseline);
+        tick.box = QRectF(tick.origin.x(), baseline - metrics.capHeight(), w, metrics.capHeight());
+        texts.append(tick);
+    };
+    QPainterPath ticks;
+    if (onCalendar) {
+        const auto labelWidth = [&](DateAxis::Unit unit) {
+            const DateAxis::Step sample{unit, 1};
+            return metrics.horizontalAdvance(DateAxis::tickText(data.lastDate(), sample, locale));
+        };
+        const DateAxis::Step step = DateAxis::tickStep(data.firstDate(), data.lastDate(), plotWidth, labelWidth);
+        for (const QDate &date : DateAxis::ticks(data.firstDate(), data.lastDate(), step)) {
+            const double x = DateAxis::position(date, data.firstDate(), data.lastDate(), plotLeft, plotWidth);
+            ticks.moveTo(x, axisY);
+            ticks.lineTo(x, axisY + 10);
+            label(DateAxis::tickText(date, step, locale), x);
+        }
+    } else {
+        const int count = static_cast<int>(data.maxCount());
+        const int stride = ValueGraph::indexLabelStride(
+            xStep, metrics.horizontalAdvance(QString::number(std::max(count, 1))));
+        for (int k = 0; k < count; k += stride)
+            label(QString::number(k + 1), 60.0 + k * xStep);
+    }
+    painter->drawPath(ticks);
+    for (const AxisText &text : keepClear(texts, QRectF(0, 0, width, height), {}, 4.0))
+        painter->drawText(text.origin, text.text);
+}
+
+void ValueDrawing::drawLegend()
+{
+    const QVector<PatientRecord> &records = data.records();
+    // No ID runs past the right edge: one wider than a row is cut short with an ellipsis.
+    const double widest = std::max(1.0, width - 20 - 25 - 15 - 1);
+    QVector<QString> ids;
+    QVector<double> widths;
+    ids.reserve(records.size());
+    widths.reserve(records.size());
+    for (const PatientRecord &record : records) {
+        QString id = xmlSafeText(record.id);
+        double w = metrics.horizontalAdvance(id);
+        if (w > widest) {
+            id = metrics.elidedText(id, Qt::ElideRight, widest);
+            w = metrics.horizontalAdvance(id);
+        }
+        ids.append(id);
+        widths.append(std::ceil(w));
+        // Past what any drawing shows; the rest is counted, not measured.
+        if (ids.size() > 5000)
             break;
-        painter->fillRect(QRectF(u, v, 20, 20), QColor(graphColourName(m)));
-        painter->drawText(textCoord(u + 25), textCoord(v + 15), id);
-        u += 25 + w + 15;
+    }
+    const int total = records.size();
+    const auto moreText = [&](int more) {
+        return tr("… and %1 more").arg(locale.toString(more));
+    };
+    LegendLayout::Layout layout = LegendLayout::layOut(
+        widths, width, axisY + 30, height,
+        [&](int more) { return metrics.horizontalAdvance(moreText(more + total - ids.size())); });
+    for (const LegendLayout::Placed &entry : qAsConst(layout.entries)) {
+        painter->fillRect(QRectF(entry.square, QSizeF(20, 20)), QColor(graphColourName(entry.index)));
+        painter->drawText(QPointF(textCoord(entry.text.x()), textCoord(entry.text.y())),
+                          ids.at(entry.index));
+    }
+    const int more = layout.more + total - ids.size();
+    if (more > 0 && layout.moreShown)
+        painter->drawText(QPointF(textCoord(layout.moreText.x()), textCoord(layout.moreText.y())),
+                          moreText(more));
+}
+
+void ValueDrawing::drawBandLegend()
+{
+    const int total = data.records().size();
+    const int stride = (total + ValueGraph::kFaintLinesLimit - 1) / ValueGraph::kFaintLinesLimit;
+    const QStringList texts{tr("Median"), tr("Interquartile range"), tr("5–95 %"),
+                            stride > 1 ? tr("%1 patients, a faint line for 1 in %2")
+                                             .arg(locale.toString(total), locale.toString(stride))
+                                       : tr("%1 patients").arg(locale.toString(total))};
+    QVector<double> widths;
+    for (const QString &text : texts)
+        widths.append(std::ceil(metrics.horizontalAdvance(text)));
+    const LegendLayout::Layout layout =
+        LegendLayout::layOut(widths, width, axisY + 30, height, [](int) { return 0.0; });
+    for (const LegendLayout::Placed &entry : layout.entries) {
+        const QRectF square(entry.square, QSizeF(20, 20));
+        switch (entry.index) {
+        case 0:
+            painter->setPen(QPen(kMedian, 2.5));
+            painter->drawLine(QPointF(square.left(), square.center().y()),
+                              QPointF(square.right(), square.center().y()));
+            break;
+        case 1:
+            painter->fillRect(square, kInnerBand);
+            break;
+        case 2:
+            painter->fillRect(square, kOuterBand);
+            break;
+        default:
+            painter->setPen(QPen(QColor(60, 60, 60), 1));
+            painter->drawLine(square.bottomLeft(), square.topRight());
+            break;
+        }
+        painter->setPen(QPen(Qt::black, 1));
+        painter->drawText(QPointF(textCoord(entry.text.x()), textCoord(entry.text.y())),
+                          texts.at(entry.index));
     }
 }
 
@@ -197,18 +451,38 @@ void Drawing::drawLegend(const QFont &measuringFont)
 ValueGraphData::ValueGraphData(QVector<PatientRecord> records) : series(std::move(records))
 {
     for (const PatientRecord &record : qAsConst(series)) {
-        if (record.values.isEmpty())
-            continue;
+        bool any = false;
         for (double value : record.values) {
-            if (value > static_cast<double>(largest))
-                largest = ValueGraph::truncatedValue(value);
-            if (record.values.size() > longest)
-                longest = record.values.size();
+            if (!std::isfinite(value))
+                continue;
+            any = true;
+            lowest = std::isnan(lowest) ? value : std::min(lowest, value);
+            highest = std::isnan(highest) ? value : std::max(highest, value);
+        }
+        if (!record.values.isEmpty() && any)
+            longest = std::max(longest, static_cast<double>(record.values.size()));
+        if (record.dates.size() == record.values.size()) {
+            for (const QDate &date : record.dates) {
+                if (!date.isValid())
+                    continue;
+                if (!firstDay.isValid() || date < firstDay)
+                    firstDay = date;
+                if (!lastDay.isValid() || date > lastDay)
+                    lastDay = date;
+            }
+        }
+    }
+    if (banded()) {
+        byVisit = ValueBands::visitBands(series);
+        if (hasDates()) {
+            months = ValueBands::stretchMonths(firstDay, lastDay);
+            byCalendar = ValueBands::calendarBands(series, firstDay, months);
         }
     }
 }
 
-void drawValueGraph(QPainter *painter, const ValueGraphData &data, double width, double height)
+void drawValueGraph(QPainter *painter, const ValueGraphData &data, const ValueGraphView &view,
+                    double width, double height, const QLocale &locale, double dotsPerInch)
 {
-    Drawing(painter, data, width, height).draw();
+    ValueDrawing(painter, data, view, width, height, locale, dotsPerInch).draw();
 }

@@ -560,14 +560,21 @@ void TestAgreementWindow::exportWritesTheCurrentTab()
 
 void TestAgreementWindow::otherWindowsExportAsBefore()
 {
-    // A groups graph window is still refused, an agreement window beside it does not change that.
+    // A groups graph window exports its own graph, an agreement window beside it does not
+    // change that.
     openAgreement();
     m_window->split();
-    m_prompts->fake.saveAnswers.enqueue(m_dir->filePath(QStringLiteral("groups.svg")));
+    const QString fileName = m_dir->filePath(QStringLiteral("groups.svg"));
+    m_prompts->fake.saveAnswers.enqueue(fileName);
     m_window->exportGraphAction->trigger();
     QCOMPARE(m_prompts->fake.boxes.size(), 1);
-    QCOMPARE(m_prompts->fake.boxes.first().text, QStringLiteral("No graphs selected for export"));
-    QCOMPARE(m_prompts->fake.saveQuestions.size(), 0);
+    QCOMPARE(m_prompts->fake.boxes.first().text, QStringLiteral("Graph successfully exported"));
+    QCOMPARE(m_prompts->fake.saveQuestions.size(), 1);
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray svg = file.readAll();
+    QVERIFY(svg.contains(">W/W<"));
+    QVERIFY(!svg.contains("Sample SD") && !svg.contains("Med. diff."));
 }
 
 void TestAgreementWindow::exportReportWritesThePdf()

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QPrinter>
 #include <QQueue>
 #include <QStringList>
 #include <QVector>
@@ -54,6 +55,16 @@ public:
     std::function<void(const Box &)> onInformation;
     // From this many progress reports on, the user has pressed Cancel (-1: never).
     int cancelAfterReports = -1;
+    // Answers to the print dialog: a PDF file the printer writes to, or nothing for Cancel (as an
+    // empty queue answers).
+    QQueue<std::optional<QString>> printAnswers;
+    // The printers the print dialog was shown: their page orientation and document name.
+    struct PrintQuestion
+    {
+        QPageLayout::Orientation orientation;
+        QString documentName;
+    };
+    QVector<PrintQuestion> printQuestions;
 
     QVector<Box> boxes;
     QVector<Box> abouts;
@@ -108,6 +119,17 @@ public:
     {
         ++dialogsRun;
         return dialogAnswer ? dialogAnswer(dialog) : int(QDialog::Rejected);
+    }
+    bool print(QWidget *, QPrinter *printer) override
+    {
+        printQuestions.append({printer->pageLayout().orientation(), printer->docName()});
+        const std::optional<QString> answer =
+            printAnswers.isEmpty() ? std::nullopt : printAnswers.dequeue();
+        if (!answer)
+            return false;
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(*answer);
+        return true;
     }
     bool advance(QProgressDialog *, int) override
     {

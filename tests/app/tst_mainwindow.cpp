@@ -230,18 +230,20 @@ void TestMainWindow::actions_data()
     QTest::newRow("Save file") << 2 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
     QTest::newRow("Export graph") << 3 << QKeySequence(QKeySequence::Print)
                                   << "Export currently selected graph to svg" << true;
+    QTest::newRow("Print...") << 4 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)
+                              << "Print the current graph window" << true;
     QTest::newRow("Export report...")
-        << 4 << QKeySequence()
+        << 5 << QKeySequence()
         << "Write a PDF report of the workbook: its groups graph, the method agreement and the methods" << false;
-    QTest::newRow("Settings") << 5 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
-    QTest::newRow("Groups graph") << 6 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
-    QTest::newRow("Save data analysis") << 7 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Import marks...") << 8 << QKeySequence(Qt::CTRL | Qt::Key_M)
+    QTest::newRow("Settings") << 6 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
+    QTest::newRow("Groups graph") << 7 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
+    QTest::newRow("Save data analysis") << 8 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
+    QTest::newRow("Import marks...") << 9 << QKeySequence(Qt::CTRL | Qt::Key_M)
                                      << "Read ideal quadrant marks from a CSV file" << true;
-    QTest::newRow("Export marks...") << 9 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)
+    QTest::newRow("Export marks...") << 10 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)
                                      << "Write the ideal quadrant marks to a CSV file" << true;
-    QTest::newRow("Close file") << 10 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 11 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Close file") << 11 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 12 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -266,7 +268,7 @@ void TestMainWindow::actions()
     QCOMPARE(menus[3]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 12);
+    QCOMPARE(entries.size(), 13);
     QAction *action = entries[position];
     QCOMPARE(shownText(action), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);
@@ -338,6 +340,7 @@ void TestMainWindow::commandsWithoutData_data()
     QTest::newRow("groups graph") << "groupsGraphAction" << "No data" << "No data to visualize";
     QTest::newRow("export graph") << "exportGraphAction" << "Svg export"
                                   << "No graphs selected for export";
+    QTest::newRow("print") << "printAction" << "Print" << "No graph window to print";
     QTest::newRow("show graph") << "selectItems" << QString() << QString();
 }
 
@@ -355,7 +358,8 @@ void TestMainWindow::commandsWithoutData()
     const QMap<QString, QAction *> actions{{"saveAction", window.saveAction},
                                            {"saveAnalysisAction", window.saveAnalysisAction},
                                            {"groupsGraphAction", window.groupsGraphAction},
-                                           {"exportGraphAction", window.exportGraphAction}};
+                                           {"exportGraphAction", window.exportGraphAction},
+                                           {"printAction", window.printAction}};
     if (actions.contains(command))
         actions[command]->trigger();
     else
@@ -370,6 +374,7 @@ void TestMainWindow::commandsWithoutData()
         QCOMPARE(fake.boxes[0].text, text);
     }
     QVERIFY(fake.saveQuestions.isEmpty());
+    QVERIFY(fake.printQuestions.isEmpty());
     QVERIFY(fake.proposedNames.isEmpty());
     QVERIFY(window.mdiArea->subWindowList().isEmpty());
 }

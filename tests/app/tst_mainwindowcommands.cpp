@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <cmath>
@@ -138,7 +139,9 @@ private slots:
     void cancelledNameKeepsSelection();
     void noSelectionShowsBox();
 
-    void exportRefusedForGroupsWindow();
+    void exportAndPrintEachWindowKind_data();
+    void exportAndPrintEachWindowKind();
+    void printCancelled();
     void exportOutcome_data();
     void exportOutcome();
 
@@ -972,23 +975,91 @@ void TestMainWindowCommands::noSelectionShowsBox()
     QVERIFY(m_window->mdiArea->subWindowList().isEmpty());
 }
 
-void TestMainWindowCommands::exportRefusedForGroupsWindow()
+void TestMainWindowCommands::exportAndPrintEachWindowKind_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("print");
+    // Texts the page must carry.
+    QTest::addColumn<QStringList>("texts");
+    for (const bool print : {false, true}) {
+        const char *how = print ? "printed" : "exported";
+        QTest::newRow(qPrintable(QStringLiteral("selection graph window %1").arg(how)))
+            << "selection" << print << QStringList{"P1", "mmol/mol", "W/W"};
+        QTest::newRow(qPrintable(QStringLiteral("groups graph window %1").arg(how)))
+            << "groups" << print << QStringList{"P1", "P5", "W/W", "Convergence: Median difference"};
+        QTest::newRow(qPrintable(QStringLiteral("method agreement window %1").arg(how)))
+            << "agreement" << print << QStringList{"Med. diff. + SD", "Kappa"};
+    }
+}
+
+void TestMainWindowCommands::exportAndPrintEachWindowKind()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, print);
+    QFETCH(QStringList, texts);
+
+    openFile(*m_window, workbook("cohort.xlsx", kCohort));
+    if (kind == QLatin1String("selection")) {
+        m_window->patientsView->selectRow(0);
+        m_prompts->fake.nameAnswers.enqueue(QStringLiteral("selection"));
+        m_window->selectItems();
+    } else if (kind == QLatin1String("groups")) {
+        m_window->split();
+    } else {
+        m_window->methodAgreement();
+    }
+    QMdiSubWindow *window = m_window->mdiArea->subWindowList().value(0);
+    QVERIFY(window);
+    m_window->mdiArea->setActiveSubWindow(window);
+    window->resize(900, 600);
+    FakePrompts &fake = m_prompts->fake;
+    const QString fileName = m_dir->filePath(print ? QStringLiteral("page.pdf") : QStringLiteral("page.svg"));
+
+    if (print) {
+        fake.printAnswers.enqueue(fileName);
+        m_window->printAction->trigger();
+        QVERIFY2(fake.boxes.isEmpty(), qPrintable(fake.boxes.value(0).text));
+        QCOMPARE(fake.printQuestions.size(), 1);
+        // A wide groups graph goes onto a page turned to suit it.
+        QCOMPARE(fake.printQuestions[0].orientation,
+                 kind == QLatin1String("groups") ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const QByteArray pdf = readFile(fileName);
+        QVERIFY2(pdf.startsWith("%PDF-"), pdf.left(20).constData());
+        QVERIFY(pdf.contains("/Count 1"));
+        return;
+    }
+
+    fake.saveAnswers.enqueue(fileName);
+    m_window->exportGraphAction->trigger();
+    QCOMPARE(fake.boxes.size(), 1);
+    QCOMPARE(fake.boxes[0].title, QStringLiteral("Graphs export"));
+    QCOMPARE(fake.boxes[0].text, QStringLiteral("Graph successfully exported"));
+    const QByteArray svg = readFile(fileName);
+    QXmlStreamReader reader(svg);
+    QStringList found;
+    bool page = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == QLatin1String("svg"))
+            page = reader.attributes().hasAttribute(QLatin1String("viewBox"));
+        else if (reader.name() == QLatin1String("text"))
+            found << reader.readElementText();
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QVERIFY(page);
+    for (const QString &text : texts)
+        QVERIFY2(found.contains(text), qPrintable(text + QLatin1String(" not in ") + found.join(QLatin1String("; "))));
+}
+
+void TestMainWindowCommands::printCancelled()
 {
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
-    m_window->patientsView->selectRow(0);
-    m_prompts->fake.nameAnswers.enqueue(QStringLiteral("selection"));
-    m_window->selectItems();
     m_window->split();
-    m_window->mdiArea->setActiveSubWindow(m_window->mdiArea->subWindowList().value(1));
-
-    m_window->exportGraphAction->trigger();
-
-    const FakePrompts &fake = m_prompts->fake;
-    QCOMPARE(fake.boxes.size(), 1);
-    QCOMPARE(fake.boxes[0].parent, m_window.get());
-    QCOMPARE(fake.boxes[0].title, QStringLiteral("Svg export"));
-    QCOMPARE(fake.boxes[0].text, QStringLiteral("No graphs selected for export"));
-    QVERIFY(fake.saveQuestions.isEmpty());
+    m_window->printGraph();
+    QCOMPARE(m_prompts->fake.printQuestions.size(), 1);
+    QVERIFY(m_prompts->fake.boxes.isEmpty());
+    QCOMPARE(QDir(m_dir->path()).entryList(QStringList{"*.pdf"}, QDir::Files), QStringList());
 }
 
 void TestMainWindowCommands::exportOutcome_data()

@@ -174,6 +174,16 @@ inline SvgDrawing readSvg(const QByteArray &svg)
     return drawing;
 }
 
+// The font the graph tests draw with: nine pixels, the size of Qt 6's default nine points on the
+// generator's 72 dots an inch (Qt 5's default is larger), so that the texts the graphs lay out by
+// their size stand where the tests expect them under both.
+inline QFont graphTestFont()
+{
+    QFont font;
+    font.setPixelSize(9);
+    return font;
+}
+
 // Runs draw with a painter on an SVG generator of the given size and reads the result back.
 inline SvgDrawing paintSvg(const std::function<void(QPainter *)> &draw, const QSize &size)
 {
@@ -185,6 +195,7 @@ inline SvgDrawing paintSvg(const std::function<void(QPainter *)> &draw, const QS
     generator.setViewBox(QRect(QPoint(0, 0), size));
     QPainter painter(&generator);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setFont(graphTestFont());
     draw(&painter);
     painter.end();
     return readSvg(buffer.data());

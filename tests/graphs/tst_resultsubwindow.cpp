@@ -1,3 +1,4 @@
+#include "colourscale.h"
 #include "resultsubwindow.h"
 #include "svgdrawing.h"
 
@@ -74,7 +75,7 @@ QList<QPair<QString, QRectF>> drawnIds(const SvgDrawing &drawing, const QVector<
     for (const PatientScores &s : scores)
         ids.insert(s.id);
     QSvgGenerator generator;
-    const QFontMetricsF metrics(QFont(), &generator);
+    const QFontMetricsF metrics(graphTestFont(), &generator);
     QList<QPair<QString, QRectF>> found;
     for (const SvgText &t : drawing.texts) {
         if (ids.contains(t.text))
@@ -152,7 +153,7 @@ void TestResultSubWindow::texts_data()
     QTest::newRow("six significant digits")
         << Setup{{patient("P1", 57.123456, 1), patient("P2", 2500000, 2)}, 0, 0, 1.5, 1e6}
         << 700.0 << 400.0
-        << QStringList{"57.1235@138,212", "2.5e+06@672,212", "500029@*,212", "1.75e+06@*,212",
+        << QStringList{"57.1235@138,212", "2.5e+06@*,212", "500029@*,212", "1.75e+06@*,212",
                        "1e+06@352,210"}
         << QStringList{"57.123456", "2500000"};
     QTest::newRow("methods 2 and 1")
@@ -209,6 +210,16 @@ void TestResultSubWindow::texts()
     for (const QString &text : absent)
         QVERIFY2(drawing.textsNamed(text).isEmpty(), qPrintable(text));
     QVERIFY(drawing.nonFiniteCoordinates().isEmpty());
+    // Nothing runs off the drawing: the tick label of the right extreme stands left of its tick
+    // when it would.
+    QSvgGenerator generator;
+    for (const SvgText &t : drawing.texts) {
+        QFont font = graphTestFont();
+        if (!t.fontSize.isEmpty())
+            font.setPixelSize(t.fontSize.toInt());
+        const double right = t.x + QFontMetricsF(font, &generator).horizontalAdvance(t.text);
+        QVERIFY2(t.x >= 0 && right <= width + 0.5, qPrintable(t.text));
+    }
 }
 
 void TestResultSubWindow::points_data()
@@ -392,8 +403,10 @@ void TestResultSubWindow::counts()
         QVERIFY2(found, qPrintable(expected + QLatin1String(" not in ") + describeTexts(drawing)));
     }
     // The caption ends 5 pixels from the right edge.
-    const SvgText caption = drawing.texts.last();
-    QVERIFY(caption.text.startsWith(QLatin1String("Left out for want of a value")));
+    SvgText caption;
+    for (const SvgText &t : drawing.texts)
+        if (t.text.startsWith(QLatin1String("Left out for want of a value")))
+            caption = t;
     QVERIFY(caption.x > 350 && caption.x < 700);
     QVERIFY(drawing.textsNamed(QStringLiteral("once")).isEmpty());
 }
@@ -402,17 +415,20 @@ void TestResultSubWindow::labelsAtScale_data()
 {
     QTest::addColumn<int>("patients");
     QTest::addColumn<bool>("dense");
+    QTest::addColumn<int>("fewestIds");
 
-    QTest::newRow("40 patients: every ID, black dots") << 40 << false;
-    QTest::newRow("200 patients: still every ID") << 200 << false;
-    QTest::newRow("201 patients: IDs that fit, a density image") << 201 << true;
-    QTest::newRow("2000 patients") << 2000 << true;
+    QTest::newRow("2 patients: both IDs, black dots") << 2 << false << 2;
+    QTest::newRow("40 patients: nearly every ID, black dots") << 40 << false << 34;
+    QTest::newRow("200 patients: still dots") << 200 << false << 120;
+    QTest::newRow("201 patients: IDs that fit, a density image") << 201 << true << 100;
+    QTest::newRow("2000 patients") << 2000 << true << 10;
 }
 
 void TestResultSubWindow::labelsAtScale()
 {
     QFETCH(int, patients);
     QFETCH(bool, dense);
+    QFETCH(int, fewestIds);
 
     const QVector<PatientScores> scores = population(patients);
     ResultSubWindow graph(scores, 0, 0, 0, 0);
@@ -420,26 +436,35 @@ void TestResultSubWindow::labelsAtScale()
     QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
     const QList<QPair<QString, QRectF>> ids = drawnIds(drawing, scores);
     QCOMPARE(drawing.shapesOf(QStringLiteral("circle")).size(), dense ? 0 : patients);
-    QCOMPARE(drawing.shapesOf(QStringLiteral("image")).size(), dense ? 1 : 0);
-    if (!dense) {
-        QCOMPARE(ids.size(), patients);
-        return;
-    }
-    QVERIFY2(ids.size() > 10 && ids.size() < patients, qPrintable(QString::number(ids.size())));
+    // The density image, and the bar of its colour scale's legend.
+    QCOMPARE(drawing.shapesOf(QStringLiteral("image")).size(), dense ? 2 : 0);
+    QVERIFY2(ids.size() >= fewestIds && ids.size() <= patients, qPrintable(QString::number(ids.size())));
+    // At any number of points no ID overlaps another, nor a point.
     for (int i = 0; i < ids.size(); ++i) {
         QVERIFY(QRectF(0, 0, 700, 400).contains(ids.at(i).second));
         for (int j = 0; j < i; ++j)
             QVERIFY2(!ids.at(i).second.intersects(ids.at(j).second),
                      qPrintable(ids.at(i).first + QLatin1String(" over ") + ids.at(j).first));
+        for (const PatientScores &s : scores) {
+            const QPointF p = ResultGraph::pixelOf(graph.view(), 700, 400, s.convergence[0], s.variability[0]);
+            const double r = dense ? 1.5 : 2.0;
+            QVERIFY2(!ids.at(i).second.intersects(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r)),
+                     qPrintable(ids.at(i).first + QLatin1String(" over the point of ") + s.id));
+        }
     }
-    // Nor do they cover the graph's own texts: the counts, ticks, titles and method lines.
+    // Nor do they cover the graph's own texts: the quadrant names, counts, ticks, titles and method
+    // lines.
+    QSet<QString> allIds;
+    for (const PatientScores &s : scores)
+        allIds.insert(s.id);
     QSvgGenerator generator;
-    const QFontMetricsF metrics(QFont(), &generator);
     for (const SvgText &t : drawing.texts) {
-        const bool own = t.text.contains(QLatin1String(" · ")) || t.text.startsWith(QLatin1String("Convergence"))
-            || t.text.startsWith(QLatin1String("Variability")) || t.text.startsWith(QLatin1String("Left out"));
-        if (!own)
+        if (allIds.contains(t.text))
             continue;
+        QFont font = graphTestFont();
+        if (!t.fontSize.isEmpty())
+            font.setPixelSize(t.fontSize.toInt());
+        const QFontMetricsF metrics(font, &generator);
         const QRectF rect(t.x, t.y - metrics.ascent(), metrics.horizontalAdvance(t.text), metrics.height());
         for (const auto &id : ids)
             QVERIFY2(!id.second.intersects(rect), qPrintable(id.first + QLatin1String(" over ") + t.text));
@@ -467,8 +492,9 @@ void TestResultSubWindow::showIds()
         QVERIFY(!graph.showsIds());
         const SvgDrawing without = draw(graph, 700, 400);
         QVERIFY(drawnIds(without, scores).isEmpty());
-        // Only the IDs go: the points and the counts stay.
-        QCOMPARE(without.shapesOf(QStringLiteral("circle")).size() + without.shapesOf(QStringLiteral("image")).size() * patients,
+        // Only the IDs go: the points (dots, or the density image and its legend) and the counts
+        // stay.
+        QCOMPARE(without.shapesOf(QStringLiteral("circle")).size() + without.shapesOf(QStringLiteral("image")).size() * patients / 2,
                  patients);
         QVERIFY(!without.textsNamed(QStringLiteral("Left out for want of a value: 0")).isEmpty());
 
@@ -498,16 +524,17 @@ void TestResultSubWindow::zoomedTicksFollowTheView()
     int xLabels = 0;
     int yLabels = 0;
     QSvgGenerator generator;
-    const QFontMetricsF metrics(QFont(), &generator);
+    const QFontMetricsF metrics(graphTestFont(), &generator);
     for (const SvgText &t : after.texts) {
         bool number = false;
         const double value = t.text.toDouble(&number);
-        if (!number || t.fontSize == QLatin1String("30"))
+        // The centre's own value stands above the horizontal axis, left of the vertical one.
+        if (!number || t.fontSize == QLatin1String("30") || t.y == int(crossing.y() - 2))
             continue;
         if (t.y == int(crossing.y() + 12)) {
             QCOMPARE(t.x, int(ResultGraph::pixelOf(view, 700, 400, value, 0).x() + 2));
             ++xLabels;
-        } else if (std::abs(t.x + metrics.horizontalAdvance(t.text) - crossing.x()) <= 3) {
+        } else if (std::abs(t.x + metrics.horizontalAdvance(t.text) - crossing.x()) <= 4) {
             QCOMPARE(t.y, int(ResultGraph::pixelOf(view, 700, 400, 0, value).y() + 10));
             ++yLabels;
         }
@@ -664,17 +691,20 @@ void TestResultSubWindow::densePointsOnScreen()
     graph.resize(700, 400);
     const QImage image = graph.grab().toImage();
     const qreal ratio = graph.devicePixelRatioF();
-    // The lone outlier at (670, 40) is a grey dot, not a black one; its surroundings are empty.
+    // The lone outlier at (670, 40) is a dot in the colour of one patient, the scale's first;
+    // its surroundings are the widget's ground.
     const QColor dot = image.pixelColor(QPoint(670, 40) * ratio);
+    const QColor one = ColourScale::colourAt(0);
+    QVERIFY2(std::abs(dot.red() - one.red()) + std::abs(dot.green() - one.green()) + std::abs(dot.blue() - one.blue()) < 40,
+             qPrintable(dot.name()));
     const QColor ground = image.pixelColor(QPoint(690, 60) * ratio);
-    QVERIFY2(dot.lightness() < ground.lightness() - 40, qPrintable(dot.name()));
-    QVERIFY2(dot.lightness() > 60, qPrintable(dot.name()));
-    // Where many lie, the plane is darker than at one dot.
-    int darkest = 255;
+    QCOMPARE(ground, graph.palette().color(graph.backgroundRole()));
+    // Where many lie on one another, the colour has gone up the scale, towards its light end.
+    int lightest = 0;
     for (int y = 150; y < 250; ++y)
         for (int x = 300; x < 400; ++x)
-            darkest = std::min(darkest, image.pixelColor(QPoint(x, y) * ratio).lightness());
-    QVERIFY2(darkest < dot.lightness(), qPrintable(QString::number(darkest)));
+            lightest = std::max(lightest, image.pixelColor(QPoint(x, y) * ratio).lightness());
+    QVERIFY2(lightest > dot.lightness() + 40, qPrintable(QString::number(lightest)));
 }
 
 void TestResultSubWindow::zoomOnDegenerateData_data()

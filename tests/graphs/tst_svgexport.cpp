@@ -1,3 +1,4 @@
+#include "graphpage.h"
 #include "graphsubwindow.h"
 #include "resultsubwindow.h"
 #include "svgdrawing.h"
@@ -40,6 +41,50 @@ double points(const QString &length)
     return length.toDouble();
 }
 
+// The scale and offset of an SVG transform "matrix(s,0,0,s,x,y)".
+struct Placement
+{
+    double scale = 0;
+    QPointF offset;
+    bool valid = false;
+};
+
+Placement placement(const QString &transform)
+{
+    static const QRegularExpression matrix(
+        QStringLiteral("^matrix\\(([^,]+),0,0,([^,]+),([^,]+),([^,]+)\\)$"));
+    const QRegularExpressionMatch m = matrix.match(transform);
+    Placement p;
+    if (!m.hasMatch() || m.captured(1) != m.captured(2))
+        return p;
+    p.scale = m.captured(1).toDouble();
+    p.offset = QPointF(m.captured(3).toDouble(), m.captured(4).toDouble());
+    p.valid = true;
+    return p;
+}
+
+// The texts of a page drawn with the given placement, as "text@x,y" in the graph's own units.
+QString textsPlaced(const SvgDrawing &drawing, const QString &transform)
+{
+    QStringList found;
+    for (const SvgText &t : drawing.texts)
+        if (t.transform == transform)
+            found << QStringLiteral("%1@%2,%3").arg(t.text).arg(t.x).arg(t.y);
+    return found.join(QLatin1String("; "));
+}
+
+// What the graph's own drawing routine draws at the widget's size, as the screen draws it.
+template<class Graph>
+SvgDrawing asOnScreen(Graph *graph)
+{
+    return paintSvg(
+        [graph](QPainter *painter) {
+            painter->setFont(graph->font());
+            graph->drawGraph(painter, graph->width(), graph->height(), graph->logicalDpiY());
+        },
+        graph->size());
+}
+
 } // namespace
 
 class TestSvgExport : public QObject
@@ -56,6 +101,8 @@ private slots:
     void missingGraphs();
     void screenUnchangedAfterExport();
     void resultGraphAsShown();
+    void groupsPageTurnsWithTheWindow_data();
+    void groupsPageTurnsWithTheWindow();
     void densePopulation();
     void manySeriesComplete();
 
@@ -91,6 +138,8 @@ void TestSvgExport::pageGeometry()
 
 void TestSvgExport::writesOneA4Page()
 {
+    result->resize(700, 400);
+    values->resize(700, 400);
     const QString path = dir->filePath(QStringLiteral("graph.svg"));
     QString error;
     QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error),
@@ -107,30 +156,33 @@ void TestSvgExport::writesOneA4Page()
              QStringLiteral("%1 %2 %3 %4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height()));
     QCOMPARE(drawing.title, QStringLiteral("Graph 1"));
 
-    // The result graph fills the upper half of the printable area, the value graph the lower.
-    const double mx = (geometry.paper.width() - geometry.page.width()) * 0.5;
-    const double my = (geometry.paper.height() - geometry.page.height()) * 0.5;
-    const double half = geometry.page.height() * 0.5;
-    const double w = geometry.page.width();
-    const QString upper = QStringLiteral("matrix(1,0,0,1,%1,%2)").arg(mx).arg(my);
-    const QString lower = QStringLiteral("matrix(1,0,0,1,%1,%2)").arg(mx).arg(my + half);
-
+    // The result graph fills the upper half of the printable area, the value graph the lower:
+    // each drawn at its widget's size and scaled to the page's width.
+    const QRectF page(QPointF((geometry.paper.width() - geometry.page.width()) * 0.5,
+                              (geometry.paper.height() - geometry.page.height()) * 0.5),
+                      geometry.page.size());
+    const double half = page.height() * 0.5;
+    const double scale = std::min(page.width() / 700, half / 400);
     const SvgText quadrant = drawing.textsNamed(QStringLiteral("W/W")).value(0);
-    QCOMPARE(quadrant.transform, upper);
-    QCOMPARE(quadrant.x, int(3 * w / 4));
-    QCOMPARE(quadrant.y, int(half / 4));
+    const Placement upper = placement(quadrant.transform);
+    QVERIFY2(upper.valid, qPrintable(quadrant.transform));
+    QVERIFY(qAbs(upper.scale - scale) < 1e-4);
+    QVERIFY(qAbs(upper.offset.x() - page.left()) < 1e-3 && qAbs(upper.offset.y() - page.top()) < 1e-3);
+    QCOMPARE(QPoint(quadrant.x, quadrant.y), QPoint(525, 100));
     const SvgText method = drawing.textsNamed(QStringLiteral("Convergence: Median difference")).value(0);
-    QCOMPARE(method.transform, upper);
-    QCOMPARE(method.y, int(half - 2));
+    QCOMPARE(method.transform, quadrant.transform);
 
     const SvgText unit = drawing.textsNamed(QStringLiteral("mmol/mol")).value(0);
-    QCOMPARE(unit.transform, lower);
-    QCOMPARE(QPoint(unit.x, unit.y), QPoint(10, 25));
-    const SvgText x = drawing.textsNamed(QStringLiteral("x")).value(0);
-    QCOMPARE(x.transform, lower);
-    QCOMPARE(QPoint(x.x, x.y), QPoint(int(w - 25), int(half - 120 + 10)));
+    const Placement lower = placement(unit.transform);
+    QVERIFY2(lower.valid, qPrintable(unit.transform));
+    QVERIFY(qAbs(lower.scale - scale) < 1e-4);
+    QVERIFY(qAbs(lower.offset.y() - (page.top() + half)) < 1e-3);
     QCOMPARE(drawing.pathsOfWidth(QStringLiteral("2")).size(), 2);
     QCOMPARE(drawing.shapesOf(QStringLiteral("circle")).size(), 2);
+
+    // Both pictures are the screen's.
+    QCOMPARE(textsPlaced(drawing, quadrant.transform), describeTexts(asOnScreen(result.data())));
+    QCOMPARE(textsPlaced(drawing, unit.transform), describeTexts(asOnScreen(values.data())));
 }
 
 void TestSvgExport::title_data()
@@ -230,25 +282,22 @@ void TestSvgExport::screenUnchangedAfterExport()
 
 void TestSvgExport::resultGraphAsShown()
 {
-    const SvgPageGeometry geometry = svgPageGeometry();
-    const double w = geometry.page.width();
-    const double half = geometry.page.height() * 0.5;
     const QString path = dir->filePath(QStringLiteral("shown.svg"));
     QString error;
+    result->resize(760, 430);
 
     // The counts under the quadrant labels and the caption go onto the page.
     QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error),
              qPrintable(error));
     const SvgDrawing full = readSvg(readAll(path));
-    QVERIFY(full.hasText(QStringLiteral("1 · 50.0 %"), int(3 * w / 4), int(half / 4 + 22)));
-    QVERIFY(full.hasText(QStringLiteral("1 · 50.0 %"), int(w / 4), int(3 * half / 4 + 22)));
-    QVERIFY(full.hasText(QStringLiteral("0 · 0.0 %"), int(w / 4), int(half / 4 + 22)));
+    QVERIFY(full.hasText(QStringLiteral("1 · 50.0 %"), 570, 107 + 22));
+    QVERIFY(full.hasText(QStringLiteral("0 · 0.0 %"), 190, 107 + 22));
     QCOMPARE(full.textsNamed(QStringLiteral("Left out for want of a value: 0")).size(), 1);
     // "A" in the result graph and in the value graph's legend.
     QCOMPARE(full.textsNamed(QStringLiteral("A")).size(), 2);
 
-    // A zoomed view is exported as it is shown, and so is the choice of IDs.
-    result->resize(760, 430);
+    // A zoomed view is exported as it is shown, and so is the choice of IDs: the same frame and
+    // the same texts as on the screen.
     result->zoomAt(QPointF(200, 300), 2.5);
     result->setShowIds(false);
     QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error),
@@ -258,21 +307,57 @@ void TestSvgExport::resultGraphAsShown()
     QVERIFY(zoomed.nonFiniteCoordinates().isEmpty());
     QCOMPARE(zoomed.textsNamed(QStringLiteral("A")).size(), 1);
     QCOMPARE(zoomed.textsNamed(QStringLiteral("B")).size(), 1);
-    const SvgDrawing direct = paintSvg([&](QPainter *painter) { result->drawGraph(painter, w, half); },
-                                       QSize(int(w), int(half)));
-    QStringList onPage;
-    for (const SvgText &t : zoomed.texts)
-        if (t.transform == QStringLiteral("matrix(1,0,0,1,%1,%2)")
-                               .arg((geometry.paper.width() - w) * 0.5)
-                               .arg((geometry.paper.height() - geometry.page.height()) * 0.5))
-            onPage << QStringLiteral("%1@%2,%3").arg(t.text).arg(t.x).arg(t.y);
-    QCOMPARE(onPage.join(QLatin1String("; ")), describeTexts(direct));
-    QVERIFY(describeTexts(direct) != describeTexts(paintSvg(
-                [&](QPainter *painter) {
-                    result->resetView();
-                    result->drawGraph(painter, w, half);
-                },
-                QSize(int(w), int(half)))));
+    const QString upper = zoomed.textsNamed(QStringLiteral("Convergence: Median difference")).value(0).transform;
+    const QString onScreen = describeTexts(asOnScreen(result.data()));
+    QCOMPARE(textsPlaced(zoomed, upper), onScreen);
+    result->resetView();
+    QVERIFY(describeTexts(asOnScreen(result.data())) != onScreen);
+}
+
+void TestSvgExport::groupsPageTurnsWithTheWindow_data()
+{
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("wide window: landscape page") << QSize(1000, 600) << true;
+    QTest::newRow("tall window: upright page") << QSize(500, 800) << false;
+}
+
+void TestSvgExport::groupsPageTurnsWithTheWindow()
+{
+    QFETCH(QSize, window);
+    QFETCH(bool, landscape);
+
+    QVector<PatientScores> many;
+    for (int i = 0; i < 500; ++i)
+        many.append(scores(QStringLiteral("G%1").arg(i), (i % 25) * 0.3 - 2, (i / 25) * 0.4));
+    ResultSubWindow groups(many, 0, 0, 4, 1.6);
+    groups.resize(window);
+    groups.zoomAt(QPointF(window.width() * 0.6, window.height() * 0.4), 1.5);
+    const GraphPage page = graphPageOf(&groups, QString());
+    QCOMPARE(page.title, QStringLiteral("Groups graph"));
+    QCOMPARE(page.orientation, landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    const QString path = dir->filePath(QStringLiteral("groups.svg"));
+    QString error;
+    QVERIFY2(writeGraphPageSvg(path, page, &error), qPrintable(error));
+    const SvgDrawing drawing = readSvg(readAll(path));
+    QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
+    QCOMPARE(drawing.title, QStringLiteral("Groups graph"));
+    const SvgPageGeometry geometry = svgPageGeometry(page.orientation);
+    QVERIFY(qAbs(points(drawing.root.value(QLatin1String("width")).toString()) - geometry.paper.width()) < 0.01);
+    QCOMPARE(geometry.paper.width() > geometry.paper.height(), landscape);
+
+    // The graph alone, as on the screen, as large as the page allows and nothing past its edge.
+    const QString transform = drawing.textsNamed(QStringLiteral("Convergence")).value(0).transform;
+    const Placement placed = placement(transform);
+    QVERIFY2(placed.valid, qPrintable(transform));
+    const QRectF page2(QPointF((geometry.paper.width() - geometry.page.width()) * 0.5,
+                               (geometry.paper.height() - geometry.page.height()) * 0.5),
+                       geometry.page.size());
+    const QRectF drawn(placed.offset, QSizeF(window) * placed.scale);
+    QVERIFY2(page2.adjusted(-0.01, -0.01, 0.01, 0.01).contains(drawn), qPrintable(QStringLiteral("%1 %2").arg(drawn.width()).arg(drawn.height())));
+    QVERIFY(qAbs(drawn.width() - page2.width()) < 0.01 || qAbs(drawn.height() - page2.height()) < 0.01);
+    QCOMPARE(textsPlaced(drawing, transform), describeTexts(asOnScreen(&groups)));
+    QCOMPARE(drawing.textsNamed(QStringLiteral("mmol/mol")).size(), 0);
 }
 
 void TestSvgExport::densePopulation()
@@ -287,9 +372,10 @@ void TestSvgExport::densePopulation()
              qPrintable(error));
     const SvgDrawing drawing = readSvg(readAll(path));
     QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
-    // The points as one image of their density, the IDs that fit as text, the counts.
+    // The points as one image of their density (and the bar of its legend), the IDs that fit as
+    // text, the counts.
     const QList<SvgShape> images = drawing.shapesOf(QStringLiteral("image"));
-    QCOMPARE(images.size(), 1);
+    QCOMPARE(images.size(), 2);
     QString href;
     for (const QXmlStreamAttribute &a : images.first().attributes)
         if (a.name() == QLatin1String("href"))
@@ -305,23 +391,32 @@ void TestSvgExport::densePopulation()
 
 void TestSvgExport::manySeriesComplete()
 {
-    // Above the count drawn without antialiasing on the screen, the page still holds every
-    // series and every legend entry.
+    // Many series on the page as on the screen: the cohort's bands over faint lines, and a legend
+    // that ends inside the page.
     QVector<PatientRecord> records;
     for (int i = 0; i < 600; ++i)
         records.append(record(QStringLiteral("R%1").arg(i), {40.0 + i % 30, 50, 60.0 - i % 20}));
     GraphSubWindow many(QStringLiteral("Graph 2"), records);
+    many.resize(700, 400);
     const QString path = dir->filePath(QStringLiteral("many.svg"));
     QString error;
     QVERIFY2(writeGraphsSvg(path, QStringLiteral("Graph 2"), result.data(), &many, &error),
              qPrintable(error));
     const SvgDrawing drawing = readSvg(readAll(path));
     QVERIFY2(drawing.wellFormed, qPrintable(drawing.parseError));
-    QCOMPARE(drawing.pathsOfWidth(QStringLiteral("2")).size(), 600);
-    int legend = 0;
-    for (const SvgText &t : drawing.texts)
-        legend += t.text.startsWith(QLatin1Char('R')) ? 1 : 0;
-    QCOMPARE(legend, 600);
+    const SvgText patients = drawing.textsNamed(QStringLiteral("600 patients")).value(0);
+    QVERIFY(!patients.transform.isEmpty());
+    QCOMPARE(textsPlaced(drawing, patients.transform), describeTexts(asOnScreen(&many)));
+    const SvgPageGeometry geometry = svgPageGeometry();
+    const Placement placed = placement(patients.transform);
+    const QFontMetricsF metrics(many.font(), &many);
+    for (const SvgText &t : drawing.texts) {
+        if (t.transform != patients.transform)
+            continue;
+        const QPointF end = placed.offset + QPointF(t.x + metrics.horizontalAdvance(t.text), t.y + metrics.descent()) * placed.scale;
+        QVERIFY2(geometry.paper.contains(end) && end.y() <= (geometry.paper.height() + geometry.page.height()) * 0.5,
+                 qPrintable(t.text));
+    }
 }
 
 QTEST_MAIN(TestSvgExport)

@@ -1,4 +1,5 @@
-#include "labelspace.h"
+#include "axistexts.h"
+#include "pagefit.h"
 #include "palette.h"
 #include "quadrants.h"
 #include "resultview.h"
@@ -58,14 +59,16 @@ private slots:
     void xmlSafeText_data();
     void xmlSafeText();
     void palette();
-    void truncatedValue_data();
-    void truncatedValue();
-    void bands_data();
-    void bands();
+    void fittedRange_data();
+    void fittedRange();
     void steps_data();
     void steps();
-    void gridStride_data();
-    void gridStride();
+    void labelAndGridSteps_data();
+    void labelAndGridSteps();
+    void indexLabelStride_data();
+    void indexLabelStride();
+    void fittedRect_data();
+    void fittedRect();
     void methodIndex_data();
     void methodIndex();
     void midpoint_data();
@@ -90,8 +93,8 @@ private slots:
     void notClassifiedAreLeftOut();
     void countText_data();
     void countText();
-    void chooseLabels_data();
-    void chooseLabels();
+    void keepClear_data();
+    void keepClear();
 };
 
 void TestGraphGeometry::textCoordinates_data()
@@ -157,111 +160,149 @@ void TestGraphGeometry::palette()
     QCOMPARE(graphColourName(64), QStringLiteral("#00FF00"));
 }
 
-void TestGraphGeometry::truncatedValue_data()
+Q_DECLARE_METATYPE(ValueGraph::ValueRange)
+
+void TestGraphGeometry::fittedRange_data()
 {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<quint64>("expected");
-    QTest::newRow("75.9 truncates to 75") << 75.9 << quint64(75);
-    QTest::newRow("80.0") << 80.0 << quint64(80);
-    QTest::newRow("below 1") << 0.9 << quint64(0);
-    QTest::newRow("negative") << -12.0 << quint64(0);
-    QTest::newRow("NaN") << kNaN << quint64(0);
-    QTest::newRow("largest double") << kMax << ValueGraph::kMaxValueLimit;
-    QTest::newRow("infinity") << kInf << ValueGraph::kMaxValueLimit;
-    QTest::newRow("large but representable") << 1e15 << quint64(1000000000000000ULL);
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("bottom");
+    QTest::addColumn<double>("top");
+    QTest::newRow("a usual range") << 41.5 << 87.0 << 40.0 << 90.0;
+    QTest::newRow("80.0 tops the axis at 80") << 52.0 << 80.0 << 50.0 << 80.0;
+    QTest::newRow("80.9 lies under the axis' top, at 90") << 52.0 << 80.9 << 50.0 << 90.0;
+    QTest::newRow("the bottom on the grid below the smallest") << 55.0 << 61.0 << 50.0 << 70.0;
+    QTest::newRow("a value on a grid line is its bottom") << 50.0 << 61.0 << 50.0 << 70.0;
+    QTest::newRow("one value on the grid: one band above it") << 50.0 << 50.0 << 50.0 << 60.0;
+    QTest::newRow("one value between: its band") << 53.0 << 53.0 << 50.0 << 60.0;
+    QTest::newRow("every value below 1 mmol/mol") << 0.4 << 0.8 << 0.0 << 10.0;
+    QTest::newRow("negative values") << -23.0 << 4.0 << -30.0 << 10.0;
+    QTest::newRow("no value") << kNaN << kNaN << 0.0 << 10.0;
+    QTest::newRow("the largest double stays finite") << 50.0 << kMax << 50.0 << ValueGraph::kLargestValue;
+    QTest::newRow("infinities stay finite") << -kInf << kInf << -ValueGraph::kLargestValue
+                                            << ValueGraph::kLargestValue;
 }
 
-void TestGraphGeometry::truncatedValue()
+void TestGraphGeometry::fittedRange()
 {
-    QFETCH(double, value);
-    QFETCH(quint64, expected);
-    QCOMPARE(ValueGraph::truncatedValue(value), expected);
-}
-
-void TestGraphGeometry::bands_data()
-{
-    QTest::addColumn<quint64>("maxValue");
-    QTest::addColumn<quint64>("expected");
-    QTest::newRow("80 fills eight bands") << quint64(80) << quint64(8);
-    QTest::newRow("81 opens a ninth band") << quint64(81) << quint64(9);
-    QTest::newRow("no value") << quint64(0) << quint64(0);
-    QTest::newRow("single unit") << quint64(1) << quint64(1);
-    QTest::newRow("limit keeps the top line representable")
-        << ValueGraph::kMaxValueLimit << ValueGraph::kMaxValueLimit / 10;
-}
-
-void TestGraphGeometry::bands()
-{
-    QFETCH(quint64, maxValue);
-    QFETCH(quint64, expected);
-    const quint64 bands = ValueGraph::bandCount(maxValue);
-    QCOMPARE(bands, expected);
-    QVERIFY(bands <= std::numeric_limits<quint64>::max() / 10);
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, bottom);
+    QFETCH(double, top);
+    const ValueGraph::ValueRange range = ValueGraph::fittedRange(minimum, maximum);
+    QCOMPARE(range.bottom, bottom);
+    QCOMPARE(range.top, top);
+    QVERIFY(std::isfinite(range.top - range.bottom) && range.top > range.bottom);
 }
 
 void TestGraphGeometry::steps_data()
 {
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
-    QTest::addColumn<quint64>("bands");
+    QTest::addColumn<ValueGraph::ValueRange>("range");
     QTest::addColumn<double>("maxCount");
     QTest::addColumn<double>("xStep");
     QTest::addColumn<double>("yStep");
-    QTest::newRow("minimum widget, 8 bands, 24 values") << 700.0 << 400.0 << quint64(8) << 24.0
-                                                        << 625.0 / 24 << 250.0 / 80;
-    QTest::newRow("half A4 page") << 575.0 << 411.0 << quint64(10) << 5.0 << 100.0 << 261.0 / 100;
-    QTest::newRow("single index spans the axis") << 700.0 << 400.0 << quint64(7) << 1.0 << 625.0
-                                                 << 250.0 / 70;
-    QTest::newRow("values below 1 scale as one band") << 700.0 << 400.0 << quint64(0) << 3.0
-                                                      << 625.0 / 3 << 25.0;
-    QTest::newRow("no value at all") << 700.0 << 400.0 << quint64(0) << -1.0 << 625.0 << 25.0;
+    QTest::newRow("minimum widget, 0 to 80, 24 values")
+        << 700.0 << 400.0 << ValueGraph::ValueRange{0, 80} << 24.0 << 625.0 / 24 << 250.0 / 80;
+    QTest::newRow("half A4 page, 40 to 90") << 575.0 << 411.0 << ValueGraph::ValueRange{40, 90} << 5.0
+                                            << 100.0 << 261.0 / 50;
+    QTest::newRow("single index spans the axis")
+        << 700.0 << 400.0 << ValueGraph::ValueRange{50, 60} << 1.0 << 625.0 << 25.0;
+    QTest::newRow("no value at all") << 700.0 << 400.0 << ValueGraph::ValueRange{} << -1.0 << 625.0 << 25.0;
 }
 
 void TestGraphGeometry::steps()
 {
     QFETCH(double, width);
     QFETCH(double, height);
-    QFETCH(quint64, bands);
+    QFETCH(ValueGraph::ValueRange, range);
     QFETCH(double, maxCount);
     QFETCH(double, xStep);
     QFETCH(double, yStep);
     QCOMPARE(ValueGraph::indexStep(width, maxCount), xStep);
-    QCOMPARE(ValueGraph::valueStep(height, bands), yStep);
-    // Whatever the height, the top grid line lies 30 pixels below the top edge.
+    QCOMPARE(ValueGraph::valueStep(height, range), yStep);
+    // Whatever the height, the range's top lies 30 pixels below the top edge, its bottom on the
+    // axis; values beyond it stay at its edge.
     const double axisY = height - 120;
-    const double top = axisY - ValueGraph::valueStep(height, bands) * 10 * std::max<quint64>(bands, 1);
-    QCOMPARE(top, 30.0);
-    const QPointF last = ValueGraph::seriesPoint(std::max(0, int(maxCount) - 1), 10.0 * bands,
-                                                 xStep, yStep, axisY);
-    QVERIFY(std::isfinite(last.x()) && std::isfinite(last.y()));
+    QCOMPARE(ValueGraph::seriesPoint(0, range.top, xStep, yStep, axisY, range).y(), 30.0);
+    QCOMPARE(ValueGraph::seriesPoint(0, range.bottom, xStep, yStep, axisY, range).y(), axisY);
+    QCOMPARE(ValueGraph::seriesPoint(0, range.top + 1e9, xStep, yStep, axisY, range).y(), 30.0);
+    const QPointF last = ValueGraph::seriesPoint(std::max(0, int(maxCount) - 1), range.top, xStep,
+                                                 yStep, axisY, range);
+    QCOMPARE(last.x(), 60 + std::max(0, int(maxCount) - 1) * xStep);
 }
 
-void TestGraphGeometry::gridStride_data()
+void TestGraphGeometry::labelAndGridSteps_data()
 {
-    QTest::addColumn<quint64>("bands");
-    QTest::addColumn<double>("height");
-    QTest::addColumn<quint64>("expected");
-    QTest::newRow("ordinary HbA1c range") << quint64(15) << 400.0 << quint64(1);
-    QTest::newRow("one band per pixel row") << quint64(250) << 400.0 << quint64(1);
-    QTest::newRow("bands thinner than a pixel") << quint64(1000) << 400.0 << quint64(4);
-    // 0: only the bound on the number of grid lines is checked.
-    QTest::newRow("value far outside any range") << ValueGraph::kMaxValueLimit / 10 << 400.0
-                                                 << quint64(0);
-    QTest::newRow("height below the margins") << quint64(3) << 100.0 << quint64(3);
-    QTest::newRow("no band") << quint64(0) << 400.0 << quint64(1);
+    QTest::addColumn<double>("yStep");
+    QTest::addColumn<double>("lineHeight");
+    QTest::addColumn<double>("labels");
+    QTest::addColumn<double>("grid");
+    QTest::newRow("roomy: every 10") << 5.0 << 12.0 << 10.0 << 10.0;
+    QTest::newRow("just room for 10") << 1.4 << 12.0 << 10.0 << 10.0;
+    QTest::newRow("labels every 20, lines every 10") << 1.0 << 12.0 << 20.0 << 10.0;
+    QTest::newRow("labels every 50") << 0.3 << 12.0 << 50.0 << 10.0;
+    QTest::newRow("lines too close: at the labels") << 0.1 << 12.0 << 200.0 << 200.0;
+    QTest::newRow("a misread column of billions") << 250.0 / 5e9 << 12.0 << 5e8 << 5e8;
+    QTest::newRow("no scale") << 0.0 << 12.0 << 10.0 << 10.0;
 }
 
-void TestGraphGeometry::gridStride()
+void TestGraphGeometry::labelAndGridSteps()
 {
-    QFETCH(quint64, bands);
-    QFETCH(double, height);
-    QFETCH(quint64, expected);
-    const quint64 stride = ValueGraph::gridStride(bands, height);
-    if (expected != 0)
-        QCOMPARE(stride, expected);
-    QVERIFY(stride >= 1);
-    const quint64 rows = quint64(std::max(1.0, height - 150));
-    QVERIFY2(bands / stride <= rows, qPrintable(QString::number(bands / stride)));
+    QFETCH(double, yStep);
+    QFETCH(double, lineHeight);
+    QFETCH(double, labels);
+    QFETCH(double, grid);
+    QCOMPARE(ValueGraph::labelStep(yStep, lineHeight), labels);
+    QCOMPARE(ValueGraph::gridStep(yStep, labels), grid);
+    if (yStep > 0) {
+        QVERIFY(labels * yStep >= lineHeight + 2 - 1e-9);
+        QVERIFY(grid * yStep >= 3 - 1e-9);
+    }
+}
+
+void TestGraphGeometry::indexLabelStride_data()
+{
+    QTest::addColumn<double>("xStep");
+    QTest::addColumn<double>("labelWidth");
+    QTest::addColumn<int>("stride");
+    QTest::newRow("few visits: every one") << 40.0 << 12.0 << 1;
+    QTest::newRow("crowded: every second") << 10.0 << 12.0 << 2;
+    QTest::newRow("hundreds of visits: every twentieth") << 2.0 << 18.0 << 20;
+    QTest::newRow("no scale") << 0.0 << 12.0 << 1;
+}
+
+void TestGraphGeometry::indexLabelStride()
+{
+    QFETCH(double, xStep);
+    QFETCH(double, labelWidth);
+    QFETCH(int, stride);
+    QCOMPARE(ValueGraph::indexLabelStride(xStep, labelWidth), stride);
+}
+
+void TestGraphGeometry::fittedRect_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<QRectF>("area");
+    QTest::addColumn<QRectF>("fitted");
+    QTest::newRow("wider than the area: its width, at the top")
+        << QSizeF(1000, 500) << QRectF(10, 10, 575, 822) << QRectF(10, 10, 575, 287.5);
+    QTest::newRow("taller: its height, centred across")
+        << QSizeF(400, 800) << QRectF(10, 10, 575, 411) << QRectF(10 + (575 - 205.5) / 2, 10, 205.5, 411);
+    QTest::newRow("smaller than the area: enlarged") << QSizeF(100, 50) << QRectF(0, 0, 400, 400)
+                                                     << QRectF(0, 0, 400, 200);
+    QTest::newRow("empty size") << QSizeF(0, 50) << QRectF(0, 0, 400, 400) << QRectF();
+    QTest::newRow("empty area") << QSizeF(100, 50) << QRectF(0, 0, 0, 400) << QRectF();
+    QTest::newRow("not finite") << QSizeF(kInf, 50) << QRectF(0, 0, 400, 400) << QRectF();
+}
+
+void TestGraphGeometry::fittedRect()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(QRectF, area);
+    QFETCH(QRectF, fitted);
+    QCOMPARE(::fittedRect(size, area), fitted);
 }
 
 void TestGraphGeometry::methodIndex_data()
@@ -739,78 +780,53 @@ void TestGraphGeometry::countText()
     QCOMPARE(ResultGraph::countText(count, placed, locale, QStringLiteral("%1 · %2 %")), text);
 }
 
-void TestGraphGeometry::chooseLabels_data()
+void TestGraphGeometry::keepClear_data()
 {
-    QTest::addColumn<QVector<QRectF>>("labels");
-    // Expected choices; empty where only the rules below are checked.
-    QTest::addColumn<QVector<bool>>("chosen");
+    // Texts in order of importance as "text@x,y,w,h" boxes; the texts kept.
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QVector<QRectF>>("keepOff");
+    QTest::addColumn<QStringList>("kept");
 
-    QTest::newRow("200 labels on one another are all drawn")
-        << QVector<QRectF>(200, QRectF(100, 100, 50, 14)) << QVector<bool>(200, true);
-    QVector<bool> first(201, false);
-    first[0] = true;
-    QTest::newRow("201 labels on one another: only the first")
-        << QVector<QRectF>(201, QRectF(100, 100, 50, 14)) << first;
-
-    QVector<QRectF> apart;
-    for (int row = 0; row < 20; ++row)
-        for (int column = 0; column < 15; ++column)
-            apart.append(QRectF(column * 45 + 3, row * 19 + 2, 40, 14));
-    QTest::newRow("300 labels apart from each other") << apart << QVector<bool>(apart.size(), true);
-
-    QVector<QRectF> touching;
-    for (int row = 0; row < 25; ++row)
-        for (int column = 0; column < 21; ++column)
-            touching.append(QRectF(column * 32, row * 16, 32, 16));
-    QTest::newRow("labels that only touch do not overlap")
-        << touching << QVector<bool>(touching.size(), true);
-
-    QVector<QRectF> edge = apart;
-    edge.append(QRectF(680, 380, 40, 14));
-    edge.append(QRectF(-5, 300, 40, 14));
-    QVector<bool> inside(apart.size(), true);
-    inside << false << false;
-    QTest::newRow("labels reaching past the drawing are left out") << edge << inside;
-
-    QVector<QRectF> random;
-    quint32 state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return (state >> 8) / double(1 << 24);
-    };
-    for (int i = 0; i < 2000; ++i)
-        random.append(QRectF(next() * 650, next() * 380, 15 + next() * 50, 13));
-    QTest::newRow("2000 labels strewn at random") << random << QVector<bool>();
+    QTest::newRow("apart: all") << QStringList{"a@10,10,20,8", "b@40,10,20,8", "c@10,30,20,8"}
+                                << QVector<QRectF>{} << QStringList{"a", "b", "c"};
+    QTest::newRow("the centre's value and a half tick on it: the first")
+        << QStringList{"-0.2@300,202,20,7", "-0.1@312,202,22,7", "2@500,202,6,7"} << QVector<QRectF>{}
+        << QStringList{"-0.2", "2"};
+    QTest::newRow("closer than the gap: left out") << QStringList{"a@10,10,20,8", "b@32,10,20,8"}
+                                                   << QVector<QRectF>{} << QStringList{"a"};
+    QTest::newRow("the gap apart: kept") << QStringList{"a@10,10,20,8", "b@33.5,10,20,8"}
+                                         << QVector<QRectF>{} << QStringList{"a", "b"};
+    QTest::newRow("an earlier one left out takes no room")
+        << QStringList{"a@10,10,20,8", "b@25,10,20,8", "c@40,10,20,8"} << QVector<QRectF>{}
+        << QStringList{"a", "c"};
+    QTest::newRow("past the drawing's edge: left out")
+        << QStringList{"a@690,10,20,8", "b@-1,10,20,8", "c@10,395,20,8"} << QVector<QRectF>{} << QStringList{};
+    QTest::newRow("across an axis: left out")
+        << QStringList{"a@340,100,20,8", "b@360,100,20,8"} << QVector<QRectF>{QRectF(349.5, 10, 1, 380)}
+        << QStringList{"b"};
+    QTest::newRow("empty text: left out") << QStringList{"@10,10,20,8"} << QVector<QRectF>{} << QStringList{};
 }
 
-void TestGraphGeometry::chooseLabels()
+void TestGraphGeometry::keepClear()
 {
-    QFETCH(QVector<QRectF>, labels);
-    QFETCH(QVector<bool>, chosen);
+    QFETCH(QStringList, texts);
+    QFETCH(QVector<QRectF>, keepOff);
+    QFETCH(QStringList, kept);
 
-    const QVector<bool> found = ResultGraph::chooseLabels(labels, 700, 400);
-    QCOMPARE(found.size(), labels.size());
-    if (!chosen.isEmpty())
-        QCOMPARE(found, chosen);
-    if (labels.size() <= ResultGraph::kAllLabelsLimit)
-        return;
-    const QRectF drawing(0, 0, 700, 400);
-    QVector<QRectF> drawn;
-    for (int i = 0; i < labels.size(); ++i) {
-        const QRectF &label = labels.at(i);
-        bool nearEarlier = false;
-        for (const QRectF &earlier : qAsConst(drawn)) {
-            if (found.at(i))
-                QVERIFY2(!earlier.intersects(label), qPrintable(QString::number(i)));
-            nearEarlier = nearEarlier || earlier.adjusted(-4, -4, 4, 4).intersects(label);
-        }
-        if (found.at(i))
-            drawn.append(label);
-        else
-            // Refused only for leaving the drawing or for coming near a label drawn before it.
-            QVERIFY2(!drawing.contains(label) || nearEarlier, qPrintable(QString::number(i)));
+    QVector<AxisText> candidates;
+    for (const QString &t : texts) {
+        const int at = t.lastIndexOf(QLatin1Char('@'));
+        const QStringList box = t.mid(at + 1).split(QLatin1Char(','));
+        AxisText text;
+        text.text = t.left(at);
+        text.box = QRectF(box.at(0).toDouble(), box.at(1).toDouble(), box.at(2).toDouble(), box.at(3).toDouble());
+        text.origin = text.box.bottomLeft();
+        candidates.append(text);
     }
-    QVERIFY(!drawn.isEmpty());
+    QStringList found;
+    for (const AxisText &text : ::keepClear(candidates, QRectF(0, 0, 700, 400), keepOff, 3.0))
+        found << text.text;
+    QCOMPARE(found, kept);
 }
 
 QTEST_GUILESS_MAIN(TestGraphGeometry)

@@ -288,6 +288,141 @@ Spearmanovo rho = %4</translation>
     </message>
 </context>
 <context>
+    <name>LabExport</name>
+    <message>
+        <source>The values lie between %1 and %2, so they are taken for percent (NGSP); choose mmol/mol if they are not.</source>
+        <translation>Hodnoty leží mezi %1 a %2, proto jsou brány jako procenta (NGSP); pokud jimi nejsou, zvolte mmol/mol.</translation>
+    </message>
+    <message>
+        <source>No date in the first lines tells the day from the month; they are read as %1. Check the date form.</source>
+        <translation>Žádné datum na prvních řádcích nerozliší den od měsíce; data se čtou jako %1. Zkontrolujte tvar data.</translation>
+    </message>
+    <message>
+        <source>No column of dates was found: each patient&apos;s values keep the order of the file.</source>
+        <translation>Nebyl nalezen sloupec s daty: hodnoty každého pacienta zůstanou v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>řádek %1: %2</translation>
+    </message>
+    <message>
+        <source>The import was cancelled.</source>
+        <translation>Import byl zrušen.</translation>
+    </message>
+    <message>
+        <source>Same day as line %1 (patient %2, %3): the day&apos;s value is the mean of its values, %4 mmol/mol.</source>
+        <translation>Stejný den jako řádek %1 (pacient %2, %3): hodnotou dne je průměr jeho hodnot, %4 mmol/mol.</translation>
+    </message>
+    <message>
+        <source>Same day as line %1 (patient %2, %3): both values are kept, in the order of the file.</source>
+        <translation>Stejný den jako řádek %1 (pacient %2, %3): obě hodnoty zůstávají, v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Soubor neexistuje.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Jde o složku, ne o soubor.</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened (%1).</source>
+        <translation>Soubor nelze otevřít (%1).</translation>
+    </message>
+    <message>
+        <source>The line is longer than %1 characters, far beyond what an export holds.</source>
+        <translation>Řádek je delší než %1 znaků, daleko víc, než export obsahuje.</translation>
+    </message>
+    <message>
+        <source>A quote (&quot;) opens a field on this line and is never closed.</source>
+        <translation>Uvozovka (&quot;) na tomto řádku otevírá pole a nikde se neuzavírá.</translation>
+    </message>
+    <message>
+        <source>the patient ID</source>
+        <translation>ID pacienta</translation>
+    </message>
+    <message>
+        <source>the date</source>
+        <translation>datum</translation>
+    </message>
+    <message>
+        <source>the HbA1c value</source>
+        <translation>hodnota HbA1c</translation>
+    </message>
+    <message>
+        <source>the unit</source>
+        <translation>jednotka</translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation>sloupec %1</translation>
+    </message>
+    <message>
+        <source>The line is empty.</source>
+        <translation>Řádek je prázdný.</translation>
+    </message>
+    <message>
+        <source>Too few fields: %1 is in column %2, but the line has only %3.</source>
+        <translation>Příliš málo polí: %1 je ve sloupci %2, ale řádek jich má jen %3.</translation>
+    </message>
+    <message>
+        <source>The patient ID is empty.</source>
+        <translation>ID pacienta je prázdné.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value is empty.</source>
+        <translation>Hodnota HbA1c je prázdná.</translation>
+    </message>
+    <message>
+        <source>%1 is a limit of the measuring range, not a measured value.</source>
+        <translation>%1 je mez měřicího rozsahu, ne naměřená hodnota.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 is not a number with the decimal separator “%2”.</source>
+        <translation>Hodnota HbA1c %1 není číslo s desetinným oddělovačem „%2“.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 is not above 0 mmol/mol.</source>
+        <translation>Hodnota HbA1c %1 není nad 0 mmol/mol.</translation>
+    </message>
+    <message>
+        <source>The unit %1 is not a unit of HbA1c (mmol/mol or %).</source>
+        <translation>Jednotka %1 není jednotkou HbA1c (mmol/mol nebo %).</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 carries a unit that is not one of HbA1c (mmol/mol or %).</source>
+        <translation>Hodnota HbA1c %1 nese jednotku, která není jednotkou HbA1c (mmol/mol nebo %).</translation>
+    </message>
+    <message>
+        <source>The unit is empty.</source>
+        <translation>Jednotka je prázdná.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 and the unit column %2 name different units.</source>
+        <translation>Hodnota HbA1c %1 a sloupec jednotek %2 uvádějí různé jednotky.</translation>
+    </message>
+    <message>
+        <source>The date is empty.</source>
+        <translation>Datum je prázdné.</translation>
+    </message>
+    <message>
+        <source>%1 is not a date in the form %2.</source>
+        <translation>%1 není datum ve tvaru %2.</translation>
+    </message>
+    <message>
+        <source>%1 names no day of the calendar after 1899.</source>
+        <translation>%1 neoznačuje žádný den kalendáře po roce 1899.</translation>
+    </message>
+    <message>
+        <source>The date %1 lies in the future (today is %2).</source>
+        <translation>Datum %1 leží v budoucnosti (dnes je %2).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read (%1).</source>
+        <translation>Soubor nelze přečíst (%1).</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Median difference</source>

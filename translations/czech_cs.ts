@@ -1515,5 +1515,17 @@ No mark was changed.</source>
         <source>the name is not one a sheet can have.</source>
         <translation>takový název list mít nemůže.</translation>
     </message>
+    <message>
+        <source>The sheet “%1” of “%2” holds one HbA1c measurement per row, as a laboratory exports it, not one patient per row. Import it with File &gt; Import laboratory export.</source>
+        <translation>List „%1“ souboru „%2“ obsahuje jedno měření HbA1c na řádek, jak je exportuje laboratoř, ne jednoho pacienta na řádek. Importujte jej příkazem Soubor &gt; Importovat laboratorní export.</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”. %2</source>
+        <translation>„%1“ nelze otevřít. %2</translation>
+    </message>
+    <message>
+        <source>It is not a styles part.</source>
+        <translation>Nejde o část se styly.</translation>
+    </message>
 </context>
 </TS>

@@ -564,30 +564,10 @@ bool looksLikeLongForm(const QVector<SampleLine> &rows)
     if (rows.size() < 2)
         return false;
     const SampleLine &header = rows.first();
-    int ids = 0;
-    int values = 0;
-    int idColumn = -1;
-    for (int c = 0; c < header.fields.size(); ++c) {
-        const HeaderRole role = headerRole(header.fields.at(c));
-        if (role.role == Role::Date || role.role == Role::Unit)
+    for (const QString &name : header.fields) {
+        const Role role = headerRole(name).role;
+        if (role == Role::Date || role == Role::Unit)
             return true;
-        if (role.role == Role::Id) {
-            ++ids;
-            if (idColumn < 0)
-                idColumn = c;
-        }
-        values += role.role == Role::Value;
-    }
-    if (ids > 0 && values == 1) {
-        QSet<QString> seen;
-        for (int i = 1; i < rows.size(); ++i) {
-            const QString id = idColumn < rows.at(i).fields.size() ? rows.at(i).fields.at(idColumn).trimmed() : QString();
-            if (id.isEmpty())
-                continue;
-            if (seen.contains(id))
-                return true;
-            seen.insert(id);
-        }
     }
     // A column of dates after the first: wide-form values are never dates, nor numbers as large
     // as a spreadsheet's day numbers of the years 1950 to 2100.

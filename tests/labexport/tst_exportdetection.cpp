@@ -197,10 +197,8 @@ void TestExportDetection::longForm_data()
                                          << true;
     QTest::newRow("a unit column named") << QVector<SampleLine>{row({"ID", "Value", "Unit"}), row({"P1", "53", "%"})}
                                          << true;
-    QTest::newRow("IDs repeat beside one value column")
-        << QVector<SampleLine>{row({"Patient", "HbA1c"}), row({"P1", "53"}), row({"P1", "55"})} << true;
-    QTest::newRow("IDs unique beside one value column")
-        << QVector<SampleLine>{row({"Patient", "HbA1c"}), row({"P1", "53"}), row({"P2", "55"})} << false;
+    QTest::newRow("the same ID twice is two patients of one row each")
+        << QVector<SampleLine>{row({"ID", "HbA1c"}), row({"P1", "50"}), row({"P1", "60"})} << false;
     QTest::newRow("day numbers without names")
         << QVector<SampleLine>{row({"a", "b", "c"}), row({"P1", "46374", "53"}, {text(), number(46374), number(53)}),
                                row({"P1", "46400", "55"}, {text(), number(46400), number(55)})}

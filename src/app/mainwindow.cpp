@@ -98,6 +98,7 @@ MainWindow::MainWindow() : prompts(Prompts::installed())
     }
 
     createActions();
+    createImportAction();
     createWidgets();
     placeAtStart();
 }
@@ -306,7 +307,9 @@ void MainWindow::open()
     if (!keepMarks())
         return;
     const QString fileName =
-        prompts->openFileName(this, tr("Open file"), lastFolder, tr("Xlsx document (*.xlsx)"));
+        prompts->openFileName(this, tr("Open file"), lastFolder,
+                              tr("Xlsx document (*.xlsx)") + QStringLiteral(";;")
+                                  + tr("Laboratory export (*.csv *.tsv *.txt)"));
     if (fileName.isEmpty())
         return;
     openWorkbook(fileName);
@@ -355,8 +358,11 @@ void MainWindow::rememberFolder(const QString &fileName)
         lastFolder = info.absolutePath();
 }
 
-bool MainWindow::openWorkbook(const QString &fileName)
+bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *imported,
+                              const QString &importedSheet)
 {
+    if (!imported && isTextExport(fileName))
+        return importExport(fileName);
     rememberFolder(fileName);
 
     // Everything is read and scored aside first: a file that fails, or a cancel, leaves the
@@ -373,8 +379,14 @@ bool MainWindow::openWorkbook(const QString &fileName)
         WaitCursor waitCursor;
         WorkProgress progress(this, prompts, tr("Open file"),
                               tr("Reading %1").arg(QDir::toNativeSeparators(fileName)));
-        read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare),
-                            &sheet);
+        if (imported) {
+            newRecords = std::move(*imported);
+            sheet.name = importedSheet;
+            read = true;
+        } else {
+            read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare),
+                                &sheet);
+        }
         if (read && newRecords.isEmpty()) {
             read = false;
             message = tr("%1 holds no patients. The workbook needs the patient IDs in column A "
@@ -393,6 +405,8 @@ bool MainWindow::openWorkbook(const QString &fileName)
         }
         cancelled = progress.cancelled();
     }
+    if (!read && sheet.longForm && !cancelled)
+        return importExport(fileName);
     if (!read) {
         if (!cancelled)
             prompts->information(this, tr("Open file"), message);
@@ -714,6 +728,8 @@ void MainWindow::updateWindowTitle()
 {
     if (workbookFile.isEmpty())
         setWindowTitle(tr("Glycated Hemoglobin"));
+    else if (workbookSheet.isEmpty())
+        setWindowTitle(tr("%1 — %2").arg(titlePart(workbookFile), tr("Glycated Hemoglobin")));
     else
         setWindowTitle(tr("%1 — %2 — %3")
                            .arg(titlePart(workbookFile), titlePart(workbookSheet),

@@ -3,6 +3,7 @@ include(GNUInstallDirs)
 add_library(hba1c_app STATIC
   app/mainwindow.cpp app/mainwindow.h
   app/mainwindow_help.cpp app/mainwindow_marks.cpp app/mainwindow_place.cpp
+  app/mainwindow_import.cpp
   app/graphwindowsize.cpp app/graphwindowsize.h
   app/methodchoice.cpp app/methodchoice.h
   app/workbookfiles.cpp app/workbookfiles.h
@@ -10,7 +11,10 @@ add_library(hba1c_app STATIC
   app/translationfile.cpp app/translationfile.h
   app/workprogress.cpp app/workprogress.h
   app/contextmenukeys.cpp app/contextmenukeys.h
-  app/filterfield.cpp app/filterfield.h)
+  app/filterfield.cpp app/filterfield.h
+  app/importdialog.cpp app/importdialog.h
+  app/importmodels.cpp app/importmodels.h
+  app/importreportdialog.cpp app/importreportdialog.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_app PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport
   hba1c_core hba1c_settings hba1c_models hba1c_graphs)

@@ -56,6 +56,13 @@ LineVerdict readMeasurement(const QVector<QStringView> &fields, const QVector<Ce
     }
     if (empty)
         return {LineFault::EmptyLine, -1};
+    // Options that choose no column for what every line needs read no line.
+    if (options.idColumn < 0)
+        return {LineFault::NoId, -1};
+    if (options.valueColumn < 0)
+        return {LineFault::NoValue, -1};
+    if (options.unit == Unit::PerLine && options.unitColumn < 0)
+        return {LineFault::NoUnit, -1};
     const int needed = std::max({options.idColumn, options.dateColumn, options.valueColumn,
                                  options.unit == Unit::PerLine ? options.unitColumn : -1});
     if (needed >= fields.size())

@@ -232,8 +232,12 @@ void TestMainWindow::actions_data()
                                      << true;
     QTest::newRow("Export marks...") << 7 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
                                      << true;
-    QTest::newRow("Close file") << 8 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 9 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Import laboratory export...") << 8 << QKeySequence()
+                                                 << "Read a laboratory's export of one HbA1c measurement per line (CSV or a "
+                                                    "workbook), with dates and units"
+                                                 << true;
+    QTest::newRow("Close file") << 9 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 10 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -256,7 +260,7 @@ void TestMainWindow::actions()
     QCOMPARE(menus[2]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 10);
+    QCOMPARE(entries.size(), 11);
     QAction *action = entries[position];
     QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);

@@ -181,6 +181,10 @@ void TestExportImport::readsLines_data()
         << QByteArray("id,date,value\n\"A,2026-01-01,50\nA,2026-01-02,51\n") + QByteArray(70000, 'x')
                + QByteArray("\nA,2026-01-03,52\n")
         << "" << "A:2026-01-02=51,2026-01-03=52" << QList<qint64>{2, 4};
+    QTest::newRow("no ID column chosen reads no line")
+        << QByteArray("id,date,value\nA,2026-01-01,50\n") << "idColumn=-1" << "" << QList<qint64>{2};
+    QTest::newRow("units per line without a unit column read no line")
+        << QByteArray("id,date,value\nA,2026-01-01,50\n") << "unit=column;unitColumn=-1" << "" << QList<qint64>{2};
     QTest::newRow("start line skips a title")
         << QByteArray("Export of 2026-12-18\n\nid,date,value\nA,2026-01-01,50\n") << "startLine=3" << "A:2026-01-01=50"
         << QList<qint64>{};

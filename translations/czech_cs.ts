@@ -253,7 +253,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Read: %1 mmol/mol</source>
-        <translation>Načteno: %1 mmol/mol</translation>
+        <translation type="vanished">Načteno: %1 mmol/mol</translation>
     </message>
     <message>
         <source>What the import makes of the line</source>
@@ -288,6 +288,14 @@ Spearmanovo rho = %4</translation>
 %2</source>
         <translation>%1
 %2</translation>
+    </message>
+    <message>
+        <source>Read as</source>
+        <translation>Čte se jako</translation>
+    </message>
+    <message>
+        <source>%1 mmol/mol</source>
+        <translation>%1 mmol/mol</translation>
     </message>
 </context>
 <context>
@@ -527,7 +535,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>&amp;Unit:</source>
-        <translation>J&amp;ednotka hodnot:</translation>
+        <translation type="vanished">J&amp;ednotka hodnot:</translation>
     </message>
     <message>
         <source>keep each, in the order of the file</source>
@@ -612,6 +620,14 @@ Spearmanovo rho = %4</translation>
     <message>
         <source>Values of one d&amp;ay:</source>
         <translation>Hodnot&amp;y jednoho dne:</translation>
+    </message>
+    <message>
+        <source>&amp;Unit of the values:</source>
+        <translation>J&amp;ednotka hodnot:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
     </message>
 </context>
 <context>
@@ -699,6 +715,10 @@ Spearmanovo rho = %4</translation>
     <message>
         <source>Cannot write %1: %2</source>
         <translation>%1 nelze zapsat: %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
     </message>
 </context>
 <context>
@@ -834,6 +854,10 @@ Spearmanovo rho = %4</translation>
     <message>
         <source>The file cannot be read (%1).</source>
         <translation>Soubor nelze přečíst (%1).</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
     </message>
 </context>
 <context>

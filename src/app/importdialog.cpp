@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -136,7 +137,7 @@ void ImportDialog::build(const QString &fileName, const QString &sheetName)
     unitBox->addItem(tr("From the unit column"), int(Unit::PerLine));
     unitBox->setToolTip(tr("Percent becomes mmol/mol = 10.929 × (percent − 2.15). A unit written in the cell "
                            "(\"7,1 %\") counts for that value."));
-    values->addRow(tr("&Unit:"), unitBox);
+    values->addRow(tr("&Unit of the values:"), unitBox);
     sameDayBox = new QComboBox;
     sameDayBox->addItem(tr("keep each, in the order of the file"), int(SameDay::Keep));
     sameDayBox->addItem(tr("mean of the same day"), int(SameDay::Mean));
@@ -169,6 +170,7 @@ void ImportDialog::build(const QString &fileName, const QString &sheetName)
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     importButton = buttons->button(QDialogButtonBox::Ok);
     importButton->setText(tr("&Import"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (m_canImport)
             accept();
@@ -291,9 +293,24 @@ void ImportDialog::refresh()
 {
     notesLabel->setText(m_notes.join(QLatin1Char('\n')));
     notesLabel->setVisible(!m_notes.isEmpty());
-    previewView->resizeColumnsToContents();
-    for (int column = 0; column < previewModel->columnCount(); ++column)
-        previewView->setColumnWidth(column, std::min(previewView->columnWidth(column), 320));
+    // Wide enough for the table's own lines: a title above it must not make its column wide.
+    const QFontMetrics metrics(previewView->font());
+    QFont boldFont = previewView->font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    for (int column = 0; column < previewModel->columnCount(); ++column) {
+        int width = 0;
+        for (const QString &part : previewModel->headerData(column, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            width = std::max(width, metrics.horizontalAdvance(part) + 16);
+        for (int row = 0; row < previewModel->rowCount(); ++row) {
+            if (column > 0 && previewModel->state(row) == CImportPreview::LineState::BeforeStart)
+                continue;
+            const QString text = previewModel->index(row, column).data().toString();
+            const bool header = previewModel->state(row) == CImportPreview::LineState::Header;
+            width = std::max(width, (header ? bold : metrics).horizontalAdvance(text) + 12);
+        }
+        previewView->setColumnWidth(column, std::min(width, column == 0 ? 260 : 320));
+    }
 
     QString status;
     bool ok = false;

@@ -77,7 +77,7 @@ void CImportPreview::evaluate()
                     state = LineState::LeftOut;
                     reason = labexport::describeFault(verdict, fields, m_options, today);
                 } else {
-                    reason = tr("Read: %1 mmol/mol").arg(QLocale().toString(measurement.value, 'g', 6));
+                    reason = tr("%1 mmol/mol").arg(QLocale().toString(measurement.value, 'g', 6));
                 }
             }
         }
@@ -121,14 +121,15 @@ QVariant CImportPreview::data(const QModelIndex &index, int role) const
         return QVariant();
     const labexport::SampleLine &line = m_lines.at(index.row());
     const LineState lineState = state(index.row());
-    const bool statusColumn = index.column() == m_fieldColumns;
+    const bool statusColumn = index.column() == 0;
+    const int field = index.column() - 1;
     switch (role) {
     case Qt::DisplayRole:
         if (statusColumn)
             return reason(index.row());
         if (!line.fault.isEmpty())
-            return index.column() == 0 ? line.text : QString();
-        return line.fields.value(index.column());
+            return field == 0 ? line.text : QString();
+        return line.fields.value(field);
     case Qt::ToolTipRole:
         return reason(index.row());
     case Qt::BackgroundRole:
@@ -164,8 +165,10 @@ QVariant CImportPreview::headerData(int section, Qt::Orientation orientation, in
     }
     if (section < 0 || section > m_fieldColumns || m_lines.isEmpty())
         return QVariant();
-    if (section == m_fieldColumns)
-        return tr("What the import makes of the line");
+    if (section == 0)
+        return role == Qt::ToolTipRole ? tr("What the import makes of the line") : tr("Read as");
+    // The fields follow the column of what the import makes of the line.
+    --section;
     QString roleName;
     if (section == m_options.idColumn)
         roleName = tr("Patient ID");

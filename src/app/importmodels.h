@@ -9,7 +9,7 @@
 
 #include <QAbstractTableModel>
 
-// One row per line of the sample: its fields, then what the import makes of it. Lines left out
+// One row per line of the sample: what the import makes of it, then its fields. Lines left out
 // are tinted, the header line is bold, lines before the start are grey.
 class CImportPreview : public QAbstractTableModel
 {

@@ -82,7 +82,7 @@ ImportReportDialog::ImportReportDialog(const QString &fileName, const labexport:
     backButton = buttons->addButton(tr("&Back"), QDialogButtonBox::ResetRole);
     backButton->setToolTip(tr("Back to the import's choices"));
     openButton = buttons->addButton(tr("&Open the patients"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QDialogButtonBox::Cancel);
+    buttons->addButton(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     openButton->setDefault(true);
     connect(copyButton, &QPushButton::clicked, this, &ImportReportDialog::copy);
     connect(saveButton, &QPushButton::clicked, this, [this] { saveAs(); });

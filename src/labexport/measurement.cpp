@@ -17,7 +17,7 @@ QString quotedField(QStringView field)
     QString shown = field.left(kShown).toString();
     if (field.size() > kShown)
         shown += QStringLiteral("…");
-    return QStringLiteral("“%1”").arg(shown);
+    return QCoreApplication::translate("LabExport", "“%1”").arg(shown);
 }
 
 bool isBlank(QStringView field)

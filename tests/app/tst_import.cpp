@@ -225,12 +225,13 @@ void TestImport::previewMarksEachLine()
     QCOMPARE(preview->state(2), CImportPreview::LineState::Read);
     QCOMPARE(preview->state(53), CImportPreview::LineState::LeftOut);
     QCOMPARE(preview->headerData(53, Qt::Vertical).toString(), QStringLiteral("54"));
-    QCOMPARE(preview->data(preview->index(53, 3)).toString(), QStringLiteral("<20"));
+    QCOMPARE(preview->data(preview->index(53, 4)).toString(), QStringLiteral("<20"));
     QVERIFY(preview->data(preview->index(53, 0), Qt::BackgroundRole).isValid());
     QVERIFY(!preview->data(preview->index(2, 0), Qt::BackgroundRole).isValid());
-    QCOMPARE(preview->headerData(0, Qt::Horizontal).toString(), QStringLiteral("1\nPatient ID"));
-    QCOMPARE(preview->headerData(2, Qt::Horizontal).toString(), QStringLiteral("3\nnot read"));
-    QCOMPARE(preview->data(preview->index(2, preview->fieldColumns())).toString(), QStringLiteral("Read: 72 mmol/mol"));
+    QCOMPARE(preview->headerData(1, Qt::Horizontal).toString(), QStringLiteral("1\nPatient ID"));
+    QCOMPARE(preview->headerData(3, Qt::Horizontal).toString(), QStringLiteral("3\nnot read"));
+    QCOMPARE(preview->data(preview->index(2, 0)).toString(), QStringLiteral("72 mmol/mol"));
+    QCOMPARE(preview->data(preview->index(2, 1)).toString(), QStringLiteral("CZ-1037"));
 }
 
 void TestImport::importOpensThePatientsWithDates()

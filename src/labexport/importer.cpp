@@ -19,15 +19,95 @@ namespace {
 // Percent of the whole import spent reading lines; grouping takes the rest.
 constexpr int kReadShare = 90;
 
+// One measurement while the file is read: 16 bytes, in the order of the file.
 struct Entry
 {
     quint32 patient;
     qint32 day; // days since 1 January 1900, 0 without a date column
     double value;
-    qint64 line;
+};
+
+// The line of each measurement, which the report of duplicates needs: measurement i is on line
+// i + offset, the offset growing only where lines were left out, so the offsets are kept where
+// they change rather than a line number per measurement.
+class LineNumbers
+{
+public:
+    void add(quint64 index, qint64 line)
+    {
+        const qint64 offset = line - qint64(index);
+        if (m_changes.empty() || m_changes.back().second != offset)
+            m_changes.emplace_back(index, offset);
+    }
+    qint64 of(quint64 index) const
+    {
+        auto after = std::upper_bound(m_changes.begin(), m_changes.end(), index,
+                                      [](quint64 i, const std::pair<quint64, qint64> &change) { return i < change.first; });
+        return after == m_changes.begin() ? qint64(index) : qint64(index) + std::prev(after)->second;
+    }
+
+private:
+    std::vector<std::pair<quint64, qint64>> m_changes;
 };
 
 const qint64 kFirstDay = QDate(1900, 1, 1).toJulianDay();
+
+// The patients by ID: an open-addressing table of hashes that points into the list of IDs, so
+// that looking up the ID of a line needs neither a copy of it nor a pointer chase per probe.
+class PatientIndex
+{
+public:
+    static constexpr quint32 kNone = std::numeric_limits<quint32>::max();
+
+    // The patient with the ID, or kNone.
+    quint32 find(QStringView id, size_t hash, const QVector<QString> &ids) const
+    {
+        if (m_slots.empty())
+            return kNone;
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.patient == kNone)
+                return kNone;
+            if (slot.hash == hash && QStringView(ids.at(int(slot.patient))) == id)
+                return slot.patient;
+        }
+    }
+    void insert(size_t hash, quint32 patient)
+    {
+        if ((m_count + 1) * 2 > m_slots.size())
+            grow();
+        place(hash, patient);
+        ++m_count;
+    }
+
+private:
+    struct Slot
+    {
+        size_t hash = 0;
+        quint32 patient = kNone;
+    };
+    void place(size_t hash, quint32 patient)
+    {
+        size_t i = hash & m_mask;
+        while (m_slots[i].patient != kNone)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {hash, patient};
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        m_mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.patient != kNone)
+                place(slot.hash, slot.patient);
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    size_t m_count = 0;
+};
 
 class Report
 {
@@ -122,11 +202,11 @@ ImportResult importLines(LineSource &source, const ImportOptions &options, const
     const bool dated = options.dateColumn >= 0;
     const QLocale locale;
 
-    QHash<QString, quint32> patientIndex;
+    PatientIndex patientIndex;
     QVector<QString> ids;
     std::deque<Entry> entries;
-    QString lastId;
-    quint32 lastPatient = std::numeric_limits<quint32>::max();
+    LineNumbers lineNumbers;
+    quint32 lastPatient = PatientIndex::kNone;
     bool headerSeen = !options.header;
 
     SourceLine line;
@@ -172,23 +252,22 @@ ImportResult importLines(LineSource &source, const ImportOptions &options, const
             listed.add(number, line.record.text, describeFault(verdict, line.record.fields, options, today), false);
             continue;
         }
-        if (lastPatient == std::numeric_limits<quint32>::max() || measurement.id != QStringView(lastId)) {
-            lastId = measurement.id.toString();
-            const auto found = patientIndex.constFind(lastId);
-            if (found != patientIndex.constEnd()) {
-                lastPatient = found.value();
-            } else {
+        if (lastPatient == PatientIndex::kNone || measurement.id != QStringView(ids.at(int(lastPatient)))) {
+            const size_t hash = qHash(measurement.id);
+            lastPatient = patientIndex.find(measurement.id, hash, ids);
+            if (lastPatient == PatientIndex::kNone) {
                 lastPatient = quint32(ids.size());
-                patientIndex.insert(lastId, lastPatient);
-                ids.append(lastId);
+                patientIndex.insert(hash, lastPatient);
+                ids.append(measurement.id.toString());
             }
         }
         const qint32 day = dated ? qint32(measurement.date.toJulianDay() - kFirstDay) : 0;
-        entries.push_back({lastPatient, day, measurement.value, number});
+        lineNumbers.add(entries.size(), number);
+        entries.push_back({lastPatient, day, measurement.value});
     }
     report.invalidBytes = source.invalidBytes();
     report.measurements = qint64(entries.size());
-    patientIndex = QHash<QString, quint32>();
+    patientIndex = PatientIndex();
 
     // Counting sort by patient keeps the order of the file within each patient; a stable sort by
     // day then keeps it among values of the same day.
@@ -240,9 +319,9 @@ ImportResult importLines(LineSource &source, const ImportOptions &options, const
                 record.dates.append(date);
                 for (auto it = group + 1; it != end; ++it) {
                     ++report.duplicates;
-                    listed.add(entries[*it].line, QStringView(),
+                    listed.add(lineNumbers.of(*it), QStringView(),
                                QCoreApplication::translate("LabExport", "Same day as line %1 (patient %2, %3): the day's value is the mean of its values, %4 mmol/mol.")
-                                   .arg(head.line)
+                                   .arg(lineNumbers.of(*group))
                                    .arg(record.id, locale.toString(date, QLocale::ShortFormat),
                                         locale.toString(mean, 'g', 6)),
                                true);
@@ -254,9 +333,9 @@ ImportResult importLines(LineSource &source, const ImportOptions &options, const
                         record.dates.append(date);
                     if (it != group) {
                         ++report.duplicates;
-                        listed.add(entries[*it].line, QStringView(),
+                        listed.add(lineNumbers.of(*it), QStringView(),
                                    QCoreApplication::translate("LabExport", "Same day as line %1 (patient %2, %3): both values are kept, in the order of the file.")
-                                       .arg(head.line)
+                                       .arg(lineNumbers.of(*group))
                                        .arg(record.id, locale.toString(date, QLocale::ShortFormat)),
                                    true);
                     }

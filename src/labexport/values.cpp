@@ -44,6 +44,11 @@ bool unitFromName(const QString &name, Unit *unit)
 
 ReadUnit parseUnit(QStringView text)
 {
+    // Most exports write one unit on every line, as it stands here.
+    if (text == QLatin1String("mmol/mol"))
+        return ReadUnit::MmolPerMol;
+    if (text == QLatin1String("%"))
+        return ReadUnit::Percent;
     const QString key = unitKey(text);
     if (key.isEmpty())
         return ReadUnit::None;

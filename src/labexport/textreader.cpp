@@ -20,9 +20,6 @@ TextReader::TextReader(QIODevice *device, Encoding encoding, QChar separator, qs
       m_chunkBytes(std::max<qint64>(1, chunkBytes))
 {
     m_size = device && !device->isSequential() ? device->size() : 0;
-    // The unquoted text of a line's fields is never longer than the line: sized once, the views
-    // into it stay put.
-    m_scratch.resize(size_t(m_maxLength) + 16);
 }
 
 int TextReader::percent() const
@@ -40,9 +37,11 @@ bool TextReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    if (m_chunk.size() != m_chunkBytes)
-        m_chunk = QByteArray(int(m_chunkBytes), Qt::Uninitialized);
-    const qint64 got = m_device ? m_device->read(m_chunk.data(), m_chunkBytes) : 0;
+    // A small file needs no piece of the full size.
+    const qint64 want = m_size > 0 ? std::clamp<qint64>(m_size - m_bytesRead + 1, 1, m_chunkBytes) : m_chunkBytes;
+    if (m_chunk.size() < want)
+        m_chunk = QByteArray(int(want), Qt::Uninitialized);
+    const qint64 got = m_device ? m_device->read(m_chunk.data(), want) : 0;
     if (got < 0) {
         m_failed = true;
         m_error = QCoreApplication::translate("LabExport", "The file cannot be read (%1).").arg(m_device->errorString());
@@ -66,6 +65,10 @@ TextReader::Scan TextReader::scan(qsizetype start, TextRecord *record, qsizetype
     m_scratchSize = 0;
     *lines = 0;
     const auto keep = [this](const char16_t *from, qsizetype count) {
+        // The unquoted text of a line's fields is never longer than the line: sized once, on the
+        // first quote that needs it, the views into it stay put.
+        if (m_scratch.empty())
+            m_scratch.resize(size_t(m_maxLength) + 16);
         std::copy(from, from + count, m_scratch.data() + m_scratchSize);
         m_scratchSize += count;
     };

@@ -101,6 +101,7 @@ private slots:
     void reasonsNameTheField_data();
     void reasonsNameTheField();
     void meanOfTheSameDay();
+    void methodsExample();
     void reportCsvQuotes();
     void reportListsBoundedNumber();
     void cancelKeepsNothing();
@@ -261,6 +262,23 @@ void TestExportImport::meanOfTheSameDay()
              QString::fromUtf8("Řehoř:2026-01-01=60,2026-02-03=53.5 | Šárka:2026-05-05=48 | Tomáš:2026-03-02=41"));
     QCOMPARE(reportedLines(result.report, true), (QList<qint64>{7}));
     QVERIFY(result.report.lines.at(1).reason.contains(QLatin1String("mean")));
+}
+
+// The worked example of docs/methods.md.
+void TestExportImport::methodsExample()
+{
+    const QByteArray lines("A;3.2.2026;53,5\nA;1.1.2026;60\nA;3.2.2026;7,1 %\nA;31.4.2026;55\n");
+    ImportOptions options = czechOptions();
+    options.encoding = Encoding::Utf8;
+    options.startLine = 1;
+    options.header = false;
+    ImportResult result = importBytes(lines, options);
+    QCOMPARE(describe(result.records), QStringLiteral("A:2026-01-01=60,2026-02-03=53.5,2026-02-03=54.09855"));
+    QCOMPARE(reportedLines(result.report, false), QList<qint64>{4});
+    QCOMPARE(reportedLines(result.report, true), QList<qint64>{3});
+    options.sameDay = SameDay::Mean;
+    result = importBytes(lines, options);
+    QCOMPARE(describe(result.records), QStringLiteral("A:2026-01-01=60,2026-02-03=53.799275"));
 }
 
 void TestExportImport::reportCsvQuotes()

@@ -1,5 +1,6 @@
 // What scoring one patient costs: each of the six methods, the two triples and scorePatient on
-// series of 24 values, and the population centres, in nanoseconds per patient. Reading a patient
+// series of 24 values (per visit, and per year on dates), and the population centres, in
+// nanoseconds per patient. Reading a patient
 // row costs microseconds; these figures show whether scoring ever matters next to it.
 //
 // Usage: hba1c-bench-scoring [--patients N] [--seconds S]
@@ -80,6 +81,13 @@ int main(int argc, char **argv)
         PatientRecord record;
         record.id = QString::fromStdString(patient.id);
         record.values = QVector<double>(patient.values.begin(), patient.values.end());
+        // Visits as a laboratory export dates them: a few weeks to a year apart, now and then two on
+        // one day, for the measures on years since the first visit.
+        QDate date = QDate(2000, 1, 1).addDays(qint64(index % 3000));
+        for (std::size_t v = 0; v < patient.values.size(); ++v) {
+            record.dates.append(date);
+            date = date.addDays(qint64((index * 7 + v * 53) % 11 == 0 ? 0 : 20 + (index + v * 31) % 340));
+        }
         records.push_back(record);
     }
     const auto series = [&](int i) -> const QVector<double> & { return records[std::size_t(i)].values; };
@@ -100,6 +108,10 @@ int main(int argc, char **argv)
         {"convergenceTriple", [&](int i) { return convergenceTriple(series(i))[1]; }},
         {"variabilityTriple", [&](int i) { return variabilityTriple(series(i), kOffset)[1]; }},
         {"scorePatient", [&](int i) { return scorePatient(records[std::size_t(i)], kOffset).convergence[2]; }},
+        {"convergenceTriple per year", [&](int i) { return convergenceTriple(records[std::size_t(i)], TimeAxis::Years)[1]; }},
+        {"scorePatient per year", [&](int i) {
+             return scorePatient(records[std::size_t(i)], kOffset, TimeAxis::Years).convergence[2];
+         }},
         // The pieces inside the fits, on their own: what the two least-squares solves cost when
         // done afresh for every patient, and the logarithms of the exponential fit.
         {"  JacobiSVD 24x2, fresh", [&](int i) {

@@ -1,15 +1,15 @@
 # The Debian package, built by CPack from the install rules: `make package` or
 # `cmake --build <build> --target package` writes hba1c_<version>_<architecture>.deb into the
 # build folder. The version is the project's (project() in the top CMakeLists.txt); Depends comes
-# from dpkg-shlibdeps over the installed programs.
-set(HBA1C_PACKAGE_MAINTAINER "Glycated Hemoglobin developers <hba1c@localhost>"
-  CACHE STRING "The Maintainer field of the Debian package")
+# from dpkg-shlibdeps over the installed programs; the Maintainer is HBA1C_PACKAGE_MAINTAINER
+# (cmake/release.cmake), which whoever builds a package to hand out sets to their own name.
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME hba1c)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT ${HBA1C_PACKAGE_MAINTAINER})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "HbA1c series analysis: convergence, variability and quadrants")
+# Debian's synopsis: what the program does, without the package's name in front.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "analysis of patients' HbA1c series by convergence and variability")
 # The long description, one line of the control file each.
 set(CPACK_PACKAGE_DESCRIPTION
   "A desktop analysis tool for clinicians and researchers who follow patients'"

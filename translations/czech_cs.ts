@@ -347,6 +347,18 @@ Spearmanovo rho = %4</translation>
         <source>Interquartile range (y)</source>
         <translation>Mezikvartilové rozpětí (y)</translation>
     </message>
+    <message>
+        <source>Median difference per year (x)</source>
+        <translation>Medián rozdílů za rok (x)</translation>
+    </message>
+    <message>
+        <source>Linear least squares per year (x)</source>
+        <translation>Lineární regrese za rok (x)</translation>
+    </message>
+    <message>
+        <source>C*e^(k*x) per year (x)</source>
+        <translation>C*e^(k*x) za rok (x)</translation>
+    </message>
 </context>
 <context>
     <name>CPatientsModel</name>
@@ -1382,6 +1394,14 @@ No mark was changed.</source>
         <source>No line of %1 reads as an HbA1c measurement with these choices: %2</source>
         <translation>S touto volbou nelze žádný řádek %1 načíst jako měření HbA1c: %2</translation>
     </message>
+    <message>
+        <source>%1 per year</source>
+        <translation>%1 za rok</translation>
+    </message>
+    <message>
+        <source>%1 holds no marks: %2. No mark was changed.</source>
+        <translation>%1 neobsahuje žádná označení: %2. Žádné označení nebylo změněno.</translation>
+    </message>
 </context>
 <context>
     <name>MarksFile</name>
@@ -1469,6 +1489,14 @@ No mark was changed.</source>
         <source>%1 is too large for a file of marks</source>
         <translation>%1 je na soubor s označeními příliš velký</translation>
     </message>
+    <message>
+        <source>it holds only its header line</source>
+        <translation>obsahuje jen řádek se záhlavím</translation>
+    </message>
+    <message>
+        <source>it is empty</source>
+        <translation>je prázdný</translation>
+    </message>
 </context>
 <context>
     <name>ResultSubWindow</name>
@@ -1552,6 +1580,10 @@ No mark was changed.</source>
         <source>Left out for want of a value: %1</source>
         <translation>Vynecháno pro chybějící hodnotu: %1</translation>
     </message>
+    <message>
+        <source>%1 per year</source>
+        <translation>%1 za rok</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -1630,6 +1662,26 @@ No mark was changed.</source>
     <message>
         <source>Offset count</source>
         <translation>Počet vynechaných hodnot</translation>
+    </message>
+    <message>
+        <source>Time axis</source>
+        <translation>Časová osa</translation>
+    </message>
+    <message>
+        <source>Visit number (as defined)</source>
+        <translation>Pořadí návštěvy (podle definice)</translation>
+    </message>
+    <message>
+        <source>Years since the first visit</source>
+        <translation>Roky od první návštěvy</translation>
+    </message>
+    <message>
+        <source>What the convergence measures count time in: per visit, or per year on the visit dates (slope and exponent per year, median of the rates per year). The variability measures do not depend on it.</source>
+        <translation>V čem metody konvergence měří čas: na návštěvu, nebo za rok podle dat návštěv (sklon a exponent za rok, medián změn za rok). Metody variability na něm nezávisí.</translation>
+    </message>
+    <message>
+        <source>Only for data with visit dates: import a laboratory export (File &gt; Import laboratory export...).</source>
+        <translation>Jen pro data s daty návštěv: importujte laboratorní export (Soubor &gt; Importovat laboratorní export...).</translation>
     </message>
 </context>
 <context>
@@ -2020,6 +2072,10 @@ No mark was changed.</source>
     <message>
         <source>It is not a styles part.</source>
         <translation>Nejde o část se styly.</translation>
+    </message>
+    <message>
+        <source>a column width must lie between 0 and 255.</source>
+        <translation>šířka sloupce musí ležet mezi 0 a 255.</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,7 @@
 #include "kappa.h"
 
+#include "comparison.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -73,10 +75,11 @@ KappaStatistics cohensKappa(const qint64 *counts, int categories)
     }
     const double last = po * pe - 2.0 * pe + po;
     const double q = 1.0 - pe;
-    double variance = (diagonalTerm + (1.0 - po) * (1.0 - po) * offDiagonalTerm - last * last) / (total * q * q * q * q);
-    // The variance cannot be negative; rounding can take an exact 0 (perfect agreement) a hair below.
-    if (variance < 0.0)
-        variance = 0.0;
+    // The numerator is a difference of terms near 1. Where it is 0 on paper (perfect agreement, or
+    // perfect disagreement over two categories) rounding leaves a trace of either sign, which would
+    // give a standard error of some 1e-9 or none at all: within rounding of 0 it is 0.
+    const double numerator = diagonalTerm + (1.0 - po) * (1.0 - po) * offDiagonalTerm - last * last;
+    const double variance = roundForComparison(numerator) > 0.0 ? numerator / (total * q * q * q * q) : 0.0;
 
     result.kappa = kappa;
     result.standardError = std::sqrt(variance);

@@ -1,5 +1,6 @@
 #include "methodagreement.h"
 
+#include "comparison.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -188,11 +189,11 @@ std::array<int, kCombinationCount> rankedByIdeal(const MethodAgreement &agreemen
     std::array<int, kCombinationCount> order{};
     for (int c = 0; c < kCombinationCount; ++c)
         order[std::size_t(c)] = c;
-    // Larger first, NaN after every number.
+    // Larger first, NaN after every number; kappas equal on paper are a tie.
     const auto before = [](double a, double b) {
         if (std::isnan(a) || std::isnan(b))
             return !std::isnan(a) && std::isnan(b);
-        return a > b;
+        return roundForComparison(a) > roundForComparison(b);
     };
     std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
         const KappaStatistics &a = agreement.ideal[std::size_t(x)].statistics;

@@ -1,5 +1,6 @@
 #include "rankcorrelation.h"
 
+#include "comparison.h"
 #include "parallel.h"
 
 #include <algorithm>
@@ -80,10 +81,11 @@ RankCorrelator::RankCorrelator(std::vector<std::vector<double>> columns)
         column.hasNumber.assign(m_subjects, 0);
         std::vector<std::pair<double, qint32>> sorted;
         sorted.reserve(m_subjects);
+        // Ranked by the rounded values: measures equal on paper share their rank.
         for (std::size_t s = 0; s < m_subjects; ++s) {
             if (!std::isnan(values[s])) {
                 column.hasNumber[s] = 1;
-                sorted.emplace_back(values[s], qint32(s));
+                sorted.emplace_back(roundForComparison(values[s]), qint32(s));
             }
         }
         std::sort(sorted.begin(), sorted.end());

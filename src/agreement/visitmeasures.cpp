@@ -1,5 +1,8 @@
 #include "visitmeasures.h"
 
+#include "comparison.h"
+#include "timeaxis.h"
+
 #include <cmath>
 
 VisitMeasures visitMeasures(const QVector<double> &values)
@@ -31,7 +34,8 @@ VisitMeasures visitMeasures(const QVector<double> &values)
     for (int i = 1; i < n; ++i) {
         const double step = std::fabs(values.at(i) - values.at(i - 1));
         absoluteSum += step;
-        if (step > kHvsThreshold)
+        // A change of 5.5 on paper (69.4 to 63.9 comes out as 5.500000000000007) does not exceed it.
+        if (roundForComparison(step) > roundForComparison(kHvsThreshold))
             ++large;
     }
     result.hvsPercent = 100.0 * large / (n - 1);
@@ -39,11 +43,55 @@ VisitMeasures visitMeasures(const QVector<double> &values)
     return result;
 }
 
+VisitMeasures visitMeasures(const QVector<double> &values, const QVector<QDate> &dates)
+{
+    VisitMeasures result = visitMeasures(values);
+    const int n = values.size();
+    if (n < 1 || dates.size() != n)
+        return result;
+    for (const QDate &date : dates) {
+        if (!date.isValid())
+            return result;
+    }
+    result.firstVisit = dates.first();
+    result.lastVisit = dates.last();
+    if (n < 2)
+        return result;
+
+    double days = 0.0;
+    double weightedSteps = 0.0;
+    for (int i = 1; i < n; ++i) {
+        const double interval = static_cast<double>(dates.at(i - 1).daysTo(dates.at(i)));
+        days += interval;
+        weightedSteps += interval * std::fabs(values.at(i) - values.at(i - 1));
+    }
+    const int intervals = n - 1;
+    result.intervalMeanDays = days / intervals;
+    if (intervals >= 2) {
+        double squares = 0.0;
+        for (int i = 1; i < n; ++i) {
+            const double d = static_cast<double>(dates.at(i - 1).daysTo(dates.at(i))) - result.intervalMeanDays;
+            squares += d * d;
+        }
+        result.intervalSdDays = std::sqrt(squares / (intervals - 1));
+    }
+    const double span = static_cast<double>(dates.first().daysTo(dates.last()));
+    if (span > 0.0)
+        result.visitsPerYear = n / (span / kDaysPerYear);
+    if (days > 0.0)
+        result.timeWeightedArv = weightedSteps / days;
+    return result;
+}
+
 QVector<VisitMeasures> visitMeasures(const QVector<PatientRecord> &records)
 {
     QVector<VisitMeasures> result;
     result.reserve(records.size());
-    for (const PatientRecord &record : records)
-        result.append(visitMeasures(record.values));
+    for (const PatientRecord &record : records) {
+        if (record.dates.isEmpty())
+            result.append(visitMeasures(record.values));
+        else
+            result.append(visitMeasures(record.values, record.dates));
+    }
     return result;
 }

@@ -16,6 +16,18 @@ struct VisitMeasures
     double adjustedSd = std::numeric_limits<double>::quiet_NaN(); // sample SD / sqrt(n / (n - 1)), Kilpatrick 2008
     double hvsPercent = std::numeric_limits<double>::quiet_NaN(); // HbA1c variability score, Forbes 2018
     double arv = std::numeric_limits<double>::quiet_NaN();        // average real variability
+
+    // Only with a visit date per value (NaN, and null dates, without). The first and last visit;
+    // the average real variability with each step weighted by the days it spans (Mena 2005),
+    // NaN when all visits fall on one day; the mean and sample SD (divisor intervals - 1) of the
+    // days between successive visits, which need two and three visits; the visits per year of
+    // follow-up, n / ((last - first) / 365.25 days), NaN when all fall on one day.
+    QDate firstVisit;
+    QDate lastVisit;
+    double timeWeightedArv = std::numeric_limits<double>::quiet_NaN();
+    double intervalMeanDays = std::numeric_limits<double>::quiet_NaN();
+    double intervalSdDays = std::numeric_limits<double>::quiet_NaN();
+    double visitsPerYear = std::numeric_limits<double>::quiet_NaN();
 };
 
 // A consecutive difference that exceeds this counts toward the variability score: 5.5 mmol/mol,
@@ -23,4 +35,8 @@ struct VisitMeasures
 inline constexpr double kHvsThreshold = 5.5;
 
 VisitMeasures visitMeasures(const QVector<double> &values);
+// With the visit date of each value as well; dates that do not match the values one for one (or
+// hold an invalid date) leave the date measures NaN.
+VisitMeasures visitMeasures(const QVector<double> &values, const QVector<QDate> &dates);
+// Each record's measures, on its dates where it has them.
 QVector<VisitMeasures> visitMeasures(const QVector<PatientRecord> &records);

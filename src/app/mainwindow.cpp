@@ -5,6 +5,7 @@
 #include "cconfig.h"
 #include "centres.h"
 #include "contextmenukeys.h"
+#include "convergence.h"
 #include "filterfield.h"
 #include "graphsubwindow.h"
 #include "graphwindowsize.h"
@@ -18,6 +19,7 @@
 #include "resultsworkbook.h"
 #include "settingsdialog.h"
 #include "svgexport.h"
+#include "timeaxis.h"
 #include "variability.h"
 #include "workbookfiles.h"
 #include "workprogress.h"
@@ -375,6 +377,7 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
     QString message;
     bool read = false;
     bool cancelled = false;
+    TimeAxis axis = TimeAxis::Visit;
     {
         WaitCursor waitCursor;
         WorkProgress progress(this, prompts, tr("Open file"),
@@ -396,8 +399,9 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
         if (read) {
             // Read here, once: the scoring threads must not touch the settings store.
             const quint64 offset = CConfig::instance()->offsetCount();
+            axis = timeAxisInForce(timeAxisFromSetting(CConfig::instance()->timeAxis()), newRecords);
             const ProgressCallback scoring = progress.step(kReadingShare, 100);
-            read = scorePatients(newRecords, offset, &newScores, scoring);
+            read = scorePatients(newRecords, offset, axis, &newScores, scoring);
             if (read) {
                 computeCentres(newScores, &newMedian, &newAverage);
                 read = scoring(100);
@@ -418,6 +422,7 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
     savedMarks = currentMarks();
     medianCenter = newMedian;
     averageCenter = newAverage;
+    timeAxis = axis;
 
     CPatientsModel *oldPatientsModel = patientsModel;
     CPatientScore *oldScoresModel = scoresModel;
@@ -433,6 +438,7 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
     agreementAction->setEnabled(true);
     delete oldPatientsModel;
     delete oldScoresModel;
+    showTimeAxis();
     workbookFile = QFileInfo(fileName).fileName();
     workbookSheet = sheet.name;
     updateWindowTitle();
@@ -546,6 +552,7 @@ void MainWindow::split()
     auto *resultGraph =
         new ResultSubWindow(scores, centres.variabilityMethod, centres.convergenceMethod,
                             centres.variabilityCentre, centres.convergenceCentre);
+    resultGraph->setConvergencePerYear(timeAxis == TimeAxis::Years);
     auto *subWindow = new QMdiSubWindow;
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setMinimumSize(700, 400);
@@ -579,12 +586,13 @@ void MainWindow::methodAgreement()
 void MainWindow::editConfig()
 {
     SettingsDialog dialog(this);
+    dialog.setDatesKnown(hasVisitDates(records));
     const int result = prompts->exec(&dialog);
     const CConfig *config = CConfig::instance();
     if (result != QDialog::Accepted)
         return;
 
-    convergenceMethodLabel->setText(convergenceMethodName(config->convergenceMethod()));
+    convergenceMethodLabel->setText(convergenceMethodName(config->convergenceMethod(), timeAxis == TimeAxis::Years));
     if (config->varianceMethod() <= 2)
         variabilityMethodLabel->setText(variabilityMethodName(config->varianceMethod()));
     centerMethodLabel->setText(centerMethodName(config->useMedian()));
@@ -593,13 +601,19 @@ void MainWindow::editConfig()
     if (!closeFileAction->isEnabled() || !patientsModel || !scoresModel)
         return;
 
+    const TimeAxis axis = timeAxisInForce(timeAxisFromSetting(config->timeAxis()), records);
     {
         WaitCursor waitCursor;
         const quint64 offset = config->offsetCount();
-        for (int i = 0; i < records.size() && i < scores.size(); ++i)
+        for (int i = 0; i < records.size() && i < scores.size(); ++i) {
             scores[i].variability[1] = differenceStandardDeviation(records.at(i).values, offset);
+            if (axis != timeAxis)
+                scores[i].convergence = convergenceTriple(records.at(i), axis);
+        }
         computeCentres(scores, &medianCenter, &averageCenter);
     }
+    timeAxis = axis;
+    showTimeAxis();
     scoresModel->setResults(scores, medianCenter, averageCenter);
     patientsModel->setResults(scores, medianCenter, averageCenter);
     scoresModel->refresh();
@@ -673,6 +687,7 @@ void MainWindow::selectItems()
     auto *resultGraph =
         new ResultSubWindow(selectedScores, centres.variabilityMethod, centres.convergenceMethod,
                             centres.variabilityCentre, centres.convergenceCentre);
+    resultGraph->setConvergencePerYear(timeAxis == TimeAxis::Years);
     auto *tabs = new QTabWidget;
     tabs->addTab(valueGraph, tr("HbA1c value graph"));
     tabs->addTab(resultGraph, tr("Patient result graph"));
@@ -705,6 +720,8 @@ void MainWindow::closeFile()
 
     records.clear();
     scores.clear();
+    timeAxis = TimeAxis::Visit;
+    showTimeAxis();
     workbookFile.clear();
     workbookSheet.clear();
     updateWindowTitle();
@@ -722,6 +739,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Whatever the user chose is settled: the window goes, and must not ask again on the way.
     savedMarks = currentMarks();
     QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showTimeAxis()
+{
+    const bool perYear = timeAxis == TimeAxis::Years;
+    convergenceMethodLabel->setText(convergenceMethodName(CConfig::instance()->convergenceMethod(), perYear));
+    if (scoresModel)
+        scoresModel->setPerYear(perYear);
 }
 
 void MainWindow::updateWindowTitle()

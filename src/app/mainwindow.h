@@ -2,6 +2,7 @@
 
 #include "patient.h"
 #include "progress.h"
+#include "timeaxis.h"
 
 #include <QMainWindow>
 #include <QStringList>
@@ -71,6 +72,9 @@ public:
     QVector<PatientScores> scores;
     PatientScores medianCenter;
     PatientScores averageCenter;
+    // The axis the convergence measures of the open patients are on: years only when the setting
+    // asks for it and the patients carry visit dates.
+    TimeAxis timeAxis = TimeAxis::Visit;
     QAction *openAction = nullptr;
     QAction *saveAction = nullptr;
     QAction *exportGraphAction = nullptr;
@@ -138,6 +142,8 @@ private:
     void placeAtStart();
     void rememberPlace() const;
     void updateWindowTitle();
+    // The side panel's and the results table's convergence names follow timeAxis.
+    void showTimeAxis();
     QString defaultGraphName() const;
     void showContextMenuForCurrentRow();
     void markContextRow(qint32 kvadrant);

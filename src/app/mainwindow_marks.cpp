@@ -136,6 +136,13 @@ void MainWindow::importMarks()
                                  .arg(fault.reason));
         return;
     }
+    // A file without a single mark is most likely the wrong file; importing it would say "0".
+    if (marks.isEmpty()) {
+        prompts->information(this, tr("Import marks"),
+                             tr("%1 holds no marks: %2. No mark was changed.")
+                                 .arg(QDir::toNativeSeparators(fileName), noMarksReason(text)));
+        return;
+    }
     for (int i = 0; i < records.size(); ++i)
         records[i].idealKvadrant = marked[i].idealKvadrant;
 

@@ -22,6 +22,12 @@ QString convergenceMethodName(quint64 method)
     }
 }
 
+QString convergenceMethodName(quint64 method, bool perYear)
+{
+    const QString name = convergenceMethodName(method);
+    return perYear ? QCoreApplication::translate("MainWindow", "%1 per year").arg(name) : name;
+}
+
 QString variabilityMethodName(quint64 method)
 {
     switch (method) {

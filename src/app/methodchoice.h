@@ -12,6 +12,8 @@
 std::size_t methodIndex(quint64 method);
 
 QString convergenceMethodName(quint64 method);
+// With perYear the name as the measures on years since the first visit are shown: "... per year".
+QString convergenceMethodName(quint64 method, bool perYear);
 QString variabilityMethodName(quint64 method);
 QString centerMethodName(quint64 useMedian);
 

@@ -14,6 +14,7 @@
 #include "cohort.h"
 #include "inputreader.h"
 #include "resultsworkbook.h"
+#include "timeaxis.h"
 
 #include <QFileInfo>
 
@@ -52,6 +53,8 @@ int usageError(const QString &reason)
 // their loaded values.
 void applyOverrides(const Options &options)
 {
+    if (options.timeAxis)
+        CConfig::instance()->saveTimeAxis(*options.timeAxis);
     if (!options.convergence && !options.variability && !options.median && !options.offset)
         return;
     CConfig *config = CConfig::instance();
@@ -110,7 +113,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     applyOverrides(options);
 
     QVector<IdealMark> marks;
-    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error))
+    QString idealNote;
+    if (!options.ideal.isEmpty() && !readIdealFile(options.ideal, &marks, &error, &idealNote))
         return usageError(error);
 
     QVector<PatientRecord> records;
@@ -144,10 +148,22 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
                        .arg(quoted(sheet.activeTab), quoted(sheet.name)));
     }
     *readingInput = false;
+    // Every patient stays unmarked, as without --ideal; but a script's author who named the file
+    // meant some marks.
+    if (!idealNote.isEmpty())
+        printError(idealNote);
 
     IdealFileError fault;
     if (!applyIdealMarks(marks, &records, &fault))
         return usageError(QStringLiteral("%1:%2: %3").arg(options.ideal).arg(fault.line).arg(fault.reason));
+
+    // A standing setting of years is for data with dates and silently stays out of the way of a
+    // workbook without them; asked for on the command line, the script's author hears of it.
+    const TimeAxis axis = timeAxisInForce(timeAxisFromSetting(config->timeAxis()), records);
+    const bool withDates = hasVisitDates(records);
+    if (options.timeAxis == 1 && !withDates)
+        printError(QStringLiteral("note: %1 holds no visit dates; the convergence measures are per visit, not per year")
+                       .arg(quoted(options.input)));
 
     // Only the workbooks need the series once the patients are scored; without them the series are
     // let go as soon as all are scored, before any output is written.
@@ -155,14 +171,16 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     // Read here, once: the scoring threads must not touch the settings store.
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
-    scorePatients(records, offset, &scores);
+    scorePatients(records, offset, axis, &scores);
     // The literature's measures come from the series too.
     QVector<VisitMeasures> visits;
     if (options.extended || !options.agreement.isEmpty())
         visits = visitMeasures(records);
     if (!keepSeries) {
-        for (PatientRecord &record : records)
+        for (PatientRecord &record : records) {
             record.values = QVector<double>();
+            record.dates = QVector<QDate>();
+        }
     }
     PatientScores medianCenter;
     PatientScores averageCenter;
@@ -174,7 +192,8 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         const quint64 convergence = config->convergenceMethod();
         const quint64 variance = config->varianceMethod();
         const auto produce = [&](const CsvSink &sink) {
-            return writeScoresCsv(scores, centre, convergence, variance, sink, options.extended ? &visits : nullptr);
+            return writeScoresCsv(scores, centre, convergence, variance, sink, options.extended ? &visits : nullptr,
+                                  withDates);
         };
         if (!writeTextOutput(QStringLiteral("CSV"), options.csv, produce, &error)) {
             printError(error);

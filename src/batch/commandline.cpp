@@ -38,6 +38,7 @@ enum class ValueKind {
     DateFormat,     // iso, d.M.yyyy, M/d/yyyy, d/M/yyyy or excel
     Units,          // mmol or percent
     SameDay,        // keep or mean
+    Axis,           // visit or years, in any letter case
 };
 
 enum class HelpSection { Outputs, Ideal, Settings, Export };
@@ -91,6 +92,10 @@ const std::vector<OptionSpec> &commandOptions()
          "population centre of the verdict (also --center)"},
         {{"offset"}, ValueKind::Count, &Options::offset, "N", HelpSection::Settings,
          "leading values the offset measure leaves out, 0 to 2147483647"},
+        {{"time-axis"}, ValueKind::Axis, &Options::timeAxis, "visit|years", HelpSection::Settings,
+         "time of the convergence measures: visit, the visit number;\n"
+         "years, years since the first visit (per year; needs an input\n"
+         "with visit dates, else the visit number with a note)"},
         {{"long"}, ValueKind::None, &Options::longForm, QString(), HelpSection::Export,
          "read INPUT as a laboratory export, one measurement per line (a\n"
          ".csv, .tsv or .txt input, and a workbook of that form, always are)"},
@@ -257,6 +262,16 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
         if (!exportValueValid(spec.kind, value, &why))
             return fail(QStringLiteral("option %1 takes %2, not %3").arg(name, why, quoted(value)));
         options->*std::get<QString Options::*>(spec.field) = value;
+        return true;
+    }
+    case ValueKind::Axis: {
+        std::optional<qint32> &axis = options->*std::get<std::optional<qint32> Options::*>(spec.field);
+        if (value.compare(QLatin1String("visit"), Qt::CaseInsensitive) == 0)
+            axis = 0;
+        else if (value.compare(QLatin1String("years"), Qt::CaseInsensitive) == 0)
+            axis = 1;
+        else
+            return fail(QStringLiteral("option %1 takes visit or years, not %2").arg(name, quoted(value)));
         return true;
     }
     case ValueKind::Count: {
@@ -510,7 +525,8 @@ QString usageText()
            helpLines(HelpSection::Ideal) +
            QStringLiteral("\n"
                           "Settings: read from config.ini in the working directory as the program reads it, but never\n"
-                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3).\n"
+                          "written; without the file, the defaults (convergence 0, variability 0, median, offset 3,\n"
+                          "time axis visit).\n"
                           "These options override them for this run:\n") +
            helpLines(HelpSection::Settings) +
            QStringLiteral("\n"
@@ -530,8 +546,8 @@ QString usageText()
                "option may be given once; no output may name the input, the ideal file or another output.\n"
                "\n"
                "CSV: UTF-8 with LF line ends. The header line is\n"
-               "  id,verdict,median_difference,linear_least_squares,exponential_k,standard_deviation,\n"
-               "  difference_sd_offset,interquartile_range\n"
+               "  id,verdict,median_difference,linear_least_squares,exponential_k,\n"
+               "  standard_deviation,difference_sd_offset,interquartile_range\n"
                "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
                "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
                "one the patients table shows: convergence, then variability, B when below the centre.\n"
@@ -542,15 +558,22 @@ QString usageText()
                "\n"
                "With --extended the CSV goes on with count,mean,sample_sd,cv_percent,adjusted_sd,\n"
                "hvs_percent,arv: the literature's visit-to-visit measures of each series (docs/methods.md).\n"
+               "When the input carries visit dates, it goes on further with first_visit,last_visit (as\n"
+               "yyyy-mm-dd), tw_arv,mean_interval_days,sd_interval_days,visits_per_year.\n"
+               "\n"
+               "Time axis: with years (--time-axis years, or Axis = 1 in config.ini's [Time]) and an input\n"
+               "with visit dates, the three convergence columns are per year: the median of the rates\n"
+               "between successive visits, and the slope and exponent on years since the first visit. The\n"
+               "column names stay. An input without dates is scored per visit whatever the setting.\n"
                "\n"
                "Agreement CSV: the header table,first,second,statistic,value, then one number per line:\n"
-               "  combinations,C1,C2,S,value    every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
-               "  ideal,C,ideal,S,value         each combination against the --ideal marks\n"
+               "  combinations,C1,C2,S,value     every pair of combinations C1 < C2 (0 to 8, c = 3 l + m)\n"
+               "  ideal,C,ideal,S,value          each combination against the --ideal marks\n"
                "     S is n, agreement, kappa, kappa_se, kappa_low, kappa_high (Cohen's kappa, its\n"
                "     standard error and 95% interval), judged against the median centre\n"
-               "  confusion,C,ideal,qI_J,count  patients marked I that combination C puts in J\n"
-               "  measures,A,B,S,value          Spearman's rho of the measures A before B, S n or spearman\n"
-               "  measure_ideal,A,ideal,S,value each of the six measures against the marks on its axis\n"
+               "  confusion,C,ideal,qI_J,count   patients marked I that combination C puts in J\n"
+               "  measures,A,B,S,value           Spearman's rho of the measures A before B, S n or spearman\n"
+               "  measure_ideal,A,ideal,S,value  each of the six measures against the marks on its axis\n"
                "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
@@ -568,11 +591,11 @@ QString usageText()
                "  3  an output cannot be written (the others are still written)\n"
                "\n"
                "Examples:\n"
-               "  hba1c-batch cohort.xlsx\n"
-               "  hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
-               "  hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n"
-               "  hba1c-batch --rejected left-out.csv --csv scores.csv export.csv\n"
-               "  hba1c-batch --long --id-column PID --date-column 2 --units percent --csv - export.xlsx\n");
+               "  $ hba1c-batch cohort.xlsx\n"
+               "  $ hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
+               "  $ hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n"
+               "  $ hba1c-batch --rejected left-out.csv --csv scores.csv export.csv\n"
+               "  $ hba1c-batch --long --id-column PID --date-column 2 --units percent --csv - export.xlsx\n");
 }
 
 } // namespace batch

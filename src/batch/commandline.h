@@ -23,6 +23,7 @@ struct Options
     std::optional<qint32> variability;
     std::optional<qint32> median; // 1 median, 0 average
     std::optional<qint32> offset;
+    std::optional<qint32> timeAxis; // 0 visit number, 1 years since the first visit
     bool help = false;
     bool version = false;
     // A laboratory export (one measurement per line): --long, a .csv, .tsv or .txt input, or any

@@ -7,7 +7,7 @@
 
 using batch::quoted;
 
-bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error)
+bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error, QString *note)
 {
     // No hand-made file of marks for even the largest registry comes near this; anything bigger is
     // the wrong file, and reading it whole would only exhaust memory.
@@ -46,5 +46,8 @@ bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *erro
         *error = QStringLiteral("%1:%2: %3").arg(path).arg(fault.line).arg(fault.reason);
         return false;
     }
+    note->clear();
+    if (marks->isEmpty())
+        *note = QStringLiteral("note: the ideal quadrant file %1 holds no marks: %2").arg(quoted(path), noMarksReason(text));
     return true;
 }

@@ -8,5 +8,6 @@
 #include <QVector>
 
 // Reads the file at path and parses it. On a fault returns false with a one-line message that names
-// the file, and the line where one is at fault.
-bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error);
+// the file, and the line where one is at fault. A file without a single mark is no fault, but
+// fills note with a line that says so and why.
+bool readIdealFile(const QString &path, QVector<IdealMark> *marks, QString *error, QString *note);

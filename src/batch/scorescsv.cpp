@@ -131,6 +131,27 @@ void putId(BlockWriter &out, const QString &id)
 
 std::size_t methodIndex(quint64 method) { return method < 3 ? static_cast<std::size_t>(method) : 0; }
 
+// yyyy-mm-dd, or nothing for a null date. Needs 11 bytes of room for years 0 to 9999; a date outside
+// them (no laboratory's) is left out rather than written in another form.
+char *formatCsvDate(char *out, const QDate &date)
+{
+    if (!date.isValid() || date.year() < 0 || date.year() > 9999)
+        return out;
+    const auto digits = [&out](int value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            out[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+        out += count;
+    };
+    digits(date.year(), 4);
+    *out++ = '-';
+    digits(date.month(), 2);
+    *out++ = '-';
+    digits(date.day(), 2);
+    return out;
+}
+
 } // namespace
 
 std::array<char, 3> verdictOf(const PatientScores &patient, const PatientScores &centre,
@@ -155,12 +176,15 @@ char *formatCsvDouble(char *out, double value)
 
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
                     quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,
-                    const QVector<VisitMeasures> *extended)
+                    const QVector<VisitMeasures> *extended, bool dateColumns)
 {
     BlockWriter out(sink);
+    const bool withDates = extended && dateColumns;
     if (extended) {
         out.put(kScoresCsvHeader, sizeof(kScoresCsvHeader) - 2);
         out.put(kScoresCsvExtendedColumns, sizeof(kScoresCsvExtendedColumns) - 1);
+        if (withDates)
+            out.put(kScoresCsvDateColumns, sizeof(kScoresCsvDateColumns) - 1);
         out.put('\n');
     } else {
         out.put(kScoresCsvHeader, sizeof(kScoresCsvHeader) - 1);
@@ -170,7 +194,7 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
         putId(out, patient.id);
         const std::array<char, 3> verdict =
             verdictOf(patient, centre, convergenceMethod, varianceMethod);
-        char *w = out.reserve(4 + 6 * 33 + 24 + 6 * 33 + 1);
+        char *w = out.reserve(4 + 6 * 33 + 24 + 6 * 33 + 2 * 12 + 4 * 33 + 1);
         *w++ = ',';
         std::memcpy(w, verdict.data(), verdict.size());
         w += verdict.size();
@@ -190,6 +214,17 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
                                  visits.hvsPercent, visits.arv}) {
                 *w++ = ',';
                 w = formatCsvDouble(w, value);
+            }
+            if (withDates) {
+                *w++ = ',';
+                w = formatCsvDate(w, visits.firstVisit);
+                *w++ = ',';
+                w = formatCsvDate(w, visits.lastVisit);
+                for (double value : {visits.timeWeightedArv, visits.intervalMeanDays, visits.intervalSdDays,
+                                     visits.visitsPerYear}) {
+                    *w++ = ',';
+                    w = formatCsvDouble(w, value);
+                }
             }
         }
         *w++ = '\n';

@@ -18,6 +18,9 @@ inline constexpr char kScoresCsvHeader[] =
 
 // What --extended appends to the header, before its line end.
 inline constexpr char kScoresCsvExtendedColumns[] = ",count,mean,sample_sd,cv_percent,adjusted_sd,hvs_percent,arv";
+// What --extended appends after those for an input with visit dates.
+inline constexpr char kScoresCsvDateColumns[] =
+    ",first_visit,last_visit,tw_arv,mean_interval_days,sd_interval_days,visits_per_year";
 
 // The verdict that the patients table shows, for example "B/W": convergence first, "B" when the
 // patient's value is below the centre's; variability second, "W" when it is at or above the centre's.
@@ -32,7 +35,9 @@ char *formatCsvDouble(char *out, double value);
 
 // Writes the header and one line per patient (LF line ends, UTF-8), passing blocks to sink as they
 // fill. With extended (one entry per patient) each line goes on with the literature's measures of
-// the patient, count to arv. Returns false as soon as the sink fails.
+// the patient, count to arv, and with dateColumns further with the first and last visit (yyyy-mm-dd,
+// empty without) and the measures on the dates, tw_arv to visits_per_year. Returns false as soon as
+// the sink fails.
 bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &centre,
                     quint64 convergenceMethod, quint64 varianceMethod, const CsvSink &sink,
-                    const QVector<VisitMeasures> *extended = nullptr);
+                    const QVector<VisitMeasures> *extended = nullptr, bool dateColumns = false);

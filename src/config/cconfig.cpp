@@ -31,6 +31,7 @@ const RangeCheck kRangeChecks[] = {
     {"Method", "Convergence", 2, "0"},
     {"Method", "Variance", 2, "0"},
     {"Result", "Median", 1, "1"},
+    {"Time", "Axis", 1, "0"},
 };
 
 }
@@ -103,6 +104,23 @@ quint64 CConfig::varianceMethod() const { return value("Method", "Variance"); }
 quint64 CConfig::useMedian() const { return value("Result", "Median"); }
 quint64 CConfig::offsetCount() const { return value("Variable", "Skip"); }
 quint64 CConfig::showInfo() const { return value("Info", "Show"); }
+
+quint64 CConfig::timeAxis() const
+{
+    // The batch command names the axes visit and years; a file edited by hand may do the same.
+    const QString text = QString::fromLatin1(m_document.GetValue("Time", "Axis", "")).trimmed();
+    if (text.compare(QLatin1String("years"), Qt::CaseInsensitive) == 0)
+        return 1;
+    if (text.compare(QLatin1String("visit"), Qt::CaseInsensitive) == 0)
+        return 0;
+    return value("Time", "Axis");
+}
+
+void CConfig::saveTimeAxis(qint32 axis)
+{
+    m_document.SetValue("Time", "Axis", std::to_string(axis).c_str());
+    save();
+}
 
 SI_Error CConfig::writeDefaults()
 {

@@ -18,12 +18,17 @@ public:
     quint64 useMedian() const;
     quint64 offsetCount() const;
     quint64 showInfo() const;
+    // [Time] Axis: 0 the visit number (also when absent), 1 years since the first visit; the
+    // words "visit" and "years" read as 0 and 1.
+    quint64 timeAxis() const;
 
     // Result 0 on success, SI_FILE (-3) when config.ini cannot be written; the values set stay
     // in memory either way.
     SI_Error writeDefaults();
     void saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show);
     SI_Error save();
+    // Sets [Time] Axis to the decimal text of axis and saves.
+    void saveTimeAxis(qint32 axis);
 
     // The conversion every getter applies to the number read from the file: truncation toward
     // zero, -1 and below wrapping around modulo 2^64, and 2^63 for NaN, infinities and numbers

@@ -93,10 +93,27 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     offsetLayout->addWidget(new QLabel(tr("Offset count")));
     offsetLayout->addWidget(offsetSpinBox);
 
+    auto *timeGroup = new QGroupBox(tr("Time axis"));
+    auto *timeLayout = new QVBoxLayout(timeGroup);
+    timeAxisComboBox = new QComboBox;
+    timeAxisComboBox->addItems({tr("Visit number (as defined)"), tr("Years since the first visit")});
+    timeAxisComboBox->setAccessibleName(tr("Time axis"));
+    timeAxisComboBox->setToolTip(
+        tr("What the convergence measures count time in: per visit, or per year on the visit dates "
+           "(slope and exponent per year, median of the rates per year). The variability measures "
+           "do not depend on it."));
+    selectMethod(timeAxisComboBox, config->timeAxis());
+    timeLayout->addWidget(timeAxisComboBox);
+    timeAxisNote = new QLabel(tr("Only for data with visit dates: import a laboratory export (File > Import laboratory export...)."));
+    timeAxisNote->setWordWrap(true);
+    timeLayout->addWidget(timeAxisNote);
+    setDatesKnown(false);
+
     auto *dialogLayout = new QVBoxLayout(this);
     dialogLayout->addWidget(methodGroup);
     dialogLayout->addWidget(centerGroup);
     dialogLayout->addWidget(offsetGroup);
+    dialogLayout->addWidget(timeGroup);
     dialogLayout->addLayout(buttonRow);
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -105,19 +122,30 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(variabilityComboBox, averageCheckBox);
     setTabOrder(averageCheckBox, medianCheckBox);
     setTabOrder(medianCheckBox, offsetSpinBox);
-    setTabOrder(offsetSpinBox, okButton);
+    setTabOrder(offsetSpinBox, timeAxisComboBox);
+    setTabOrder(timeAxisComboBox, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okButtonClicked);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+void SettingsDialog::setDatesKnown(bool known)
+{
+    timeAxisComboBox->setEnabled(known);
+    timeAxisNote->setVisible(!known);
+}
+
 void SettingsDialog::okButtonClicked()
 {
-    CConfig::instance()->saveValues(convergenceComboBox->currentIndex(),
-                                    variabilityComboBox->currentIndex(),
-                                    medianCheckBox->isChecked() ? 1 : 0,
-                                    offsetSpinBox->value(),
-                                    showInfoCheckBox->isChecked() ? 1 : 0);
+    CConfig *config = CConfig::instance();
+    config->saveValues(convergenceComboBox->currentIndex(),
+                       variabilityComboBox->currentIndex(),
+                       medianCheckBox->isChecked() ? 1 : 0,
+                       offsetSpinBox->value(),
+                       showInfoCheckBox->isChecked() ? 1 : 0);
+    // Written only when changed, so that a file whose user never chose an axis keeps its layout.
+    if (quint64(timeAxisComboBox->currentIndex()) != config->timeAxis())
+        config->saveTimeAxis(timeAxisComboBox->currentIndex());
     done(QDialog::Accepted);
 }

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 
@@ -12,6 +13,10 @@ class SettingsDialog : public QDialog
     Q_OBJECT
 public:
     explicit SettingsDialog(QWidget *parent = nullptr);
+
+    // The time axis can be chosen only for data that carry visit dates; without them (the default)
+    // the choice stands greyed out with a note, and Ok keeps what is stored.
+    void setDatesKnown(bool known);
 
 public slots:
     void okButtonClicked();
@@ -25,4 +30,7 @@ public:
     QCheckBox *medianCheckBox = nullptr;
     QCheckBox *showInfoCheckBox = nullptr;
     QSpinBox *offsetSpinBox = nullptr;
+    // Item index = the setting [Time] Axis: 0 visit number, 1 years since the first visit.
+    QComboBox *timeAxisComboBox = nullptr;
+    QLabel *timeAxisNote = nullptr;
 };

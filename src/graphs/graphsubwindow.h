@@ -2,8 +2,8 @@
 
 #include "graphpicture.h"
 #include "patient.h"
+#include "valuegraph.h"
 
-#include <QPainterPath>
 #include <QVector>
 #include <QWidget>
 
@@ -22,23 +22,12 @@ public:
     // the paint event and the SVG export both call it.
     void drawGraph(QPainter *painter, double width, double height);
 
+    const ValueGraphData &data() const { return graph; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawAxes(QPainter *painter, quint64 bands, quint64 stride);
-    void drawSeries(QPainter *painter);
-    void drawLabels(QPainter *painter, double width, quint64 bands, quint64 stride);
-    void drawLegend(QPainter *painter, double width, double height, const QFont &measuringFont);
-
-    double axisY = 0.0;
-    double axisRight = 0.0;
-    double maxCount = -1.0;
-    QPainterPath axisPath;
-    quint64 maxValue = 0;
-    double xStep = 0.0;
-    double yStep = 0.0;
-    QVector<PatientRecord> records;
-
+    ValueGraphData graph;
     GraphPicture picture;
 };

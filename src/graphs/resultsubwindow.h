@@ -1,18 +1,14 @@
 #pragma once
 
-#include "graphgeometry.h"
 #include "graphpicture.h"
 #include "patient.h"
+#include "resultgraph.h"
 
-#include <QPainterPath>
 #include <QPointF>
 #include <QVector>
 #include <QWidget>
 
-#include <vector>
-
 class QAction;
-class QImage;
 class QPainter;
 
 // The patients placed in the convergence/variability plane, the axes crossing at the population
@@ -32,11 +28,13 @@ public:
     // chosen on screen.
     void drawGraph(QPainter *painter, double width, double height);
 
-    const ResultGraph::QuadrantCounts &quadrantCounts() const { return counts; }
+    const ResultGraphData &data() const { return graph; }
+    const ResultGraphView &graphView() const { return shown; }
+    const ResultGraph::QuadrantCounts &quadrantCounts() const { return graph.quadrantCounts(); }
 
-    ResultGraph::PlaneView view() const { return currentView; }
-    ResultGraph::PlaneView fullView() const { return fullExtent; }
-    bool showsIds() const { return idsShown; }
+    ResultGraph::PlaneView view() const { return shown.plane; }
+    ResultGraph::PlaneView fullView() const { return graph.fullView(); }
+    bool showsIds() const { return shown.showIds; }
 
     // Magnifies the view by factor about the pixel anchor of the widget.
     void zoomAt(const QPointF &anchor, double factor);
@@ -48,6 +46,10 @@ public:
     int patientNear(const QPointF &pixel, double radius = 5.0) const;
     // The tooltip text of patient index: its ID and its two values.
     QString patientToolTip(int index) const;
+
+    // The convergence results are per year (on years since the first visit): the caption says so.
+    void setConvergencePerYear(bool perYear);
+    bool convergencePerYear() const { return graph.convergencePerYear(); }
 
     QAction *showIdsAction() const { return showIdsEntry; }
     QAction *resetViewAction() const { return resetViewEntry; }
@@ -67,73 +69,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    double convergenceOf(const PatientScores &patient) const;
-    double variabilityOf(const PatientScores &patient) const;
-    bool hasPlace(const PatientScores &patient) const;
-    bool placeable() const;
     void setView(const ResultGraph::PlaneView &view);
-    // A text drawn after the points: a quadrant's count, or a line of the caption (the method
-    // lines and the patients left out), with the ground it takes.
-    struct CountText
-    {
-        QString text;
-        int x = 0;
-        int y = 0;
-        QRectF ground;
-        bool caption = false;
-    };
 
-    void putText(QPainter *painter, double x, double y, const QString &text);
-    bool collides(const QRectF &letters, double accentRoom) const;
-    void drawQuadrantLabels(QPainter *painter, double width, double height,
-                            const QPointF &centrePixel);
-    void drawFullTicks(QPainter *painter, double cx, double cy,
-                       const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
-    void drawTicks(QPainter *painter, double width, double height, const QPointF &axes,
-                   const ResultGraph::AxisScale &xAxis, const ResultGraph::AxisScale &yAxis);
-    // Tells whether the points were dense (drawn as a density image).
-    bool drawPatients(QPainter *painter, double width, double height);
-    void drawDots(QPainter *painter, double width, double height, const std::vector<int> &visible);
-    QImage densityImage(int columns, int rows, double sx, double sy,
-                        const std::vector<int> &visible);
-    QVector<CountText> layOutCounts(QPainter *painter, double width, double height,
-                                    const QPointF &centrePixel) const;
-    void drawCounts(QPainter *painter, const QVector<CountText> &texts, bool dense);
-
-    QVector<PatientScores> scores;
-    QVector<QPointF> points;
-    QPainterPath axisPath;
-    // Where the texts of the last drawing lie, for the IDs to keep clear of.
-    QVector<QRectF> textRects;
-    double yMethod;
-    double xMethod;
-    double yCenter;
-    double xCenter;
-    double xScale = 0.0;
-    double yScale = 0.0;
-    double xMin;
-    double xMax;
-    double yMin;
-    double yMax;
-
-    // Patients with a finite value of both shown methods; only they have a place in the plane.
-    int placedCount = 0;
-    // Their indices into scores, and their two values.
-    std::vector<int> placedPatients;
-    std::vector<QPointF> placedValues;
-    ResultGraph::QuadrantCounts counts;
-
-    ResultGraph::PlaneView fullExtent;
-    ResultGraph::PlaneView currentView;
-    bool idsShown = true;
+    ResultGraphData graph;
+    ResultGraphView shown;
     QAction *showIdsEntry = nullptr;
     QAction *resetViewEntry = nullptr;
-
-    // Kept between drawings: the measured widths of the IDs for the font named by the key (-1
-    // where not measured yet), and the dots' density buffer.
-    QString labelWidthsKey;
-    std::vector<float> labelWidths;
-    std::vector<quint32> densitySums;
+    // Kept between drawings, so that a zoom step measures only the IDs it has not seen.
+    ResultGraphCache cache;
 
     bool dragging = false;
     QPointF dragFrom;

@@ -1,6 +1,6 @@
 #include "svgexport.h"
 
-#include "graphgeometry.h"
+#include "textsafety.h"
 #include "graphsubwindow.h"
 #include "resultsubwindow.h"
 

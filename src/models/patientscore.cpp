@@ -69,11 +69,11 @@ QVariant CPatientScore::headerData(int section, Qt::Orientation orientation, int
     }
     switch (section) {
     case 0:
-        return tr("Median difference (x)");
+        return m_perYear ? tr("Median difference per year (x)") : tr("Median difference (x)");
     case 1:
-        return tr("Linear least squares (x)");
+        return m_perYear ? tr("Linear least squares per year (x)") : tr("Linear least squares (x)");
     case 2:
-        return tr("C*e^(k*x) (x)");
+        return m_perYear ? tr("C*e^(k*x) per year (x)") : tr("C*e^(k*x) (x)");
     case 3:
         return tr("Standard deviation (y)");
     case 4:
@@ -92,6 +92,19 @@ void CPatientScore::setResults(const QVector<PatientScores> &newScores,
     scores = newScores;
     medianCenter = newMedianCenter;
     averageCenter = newAverageCenter;
+}
+
+void CPatientScore::setPerYear(bool perYear)
+{
+    if (perYear == m_perYear)
+        return;
+    m_perYear = perYear;
+    emit headerDataChanged(Qt::Vertical, 0, 2);
+}
+
+bool CPatientScore::perYear() const
+{
+    return m_perYear;
 }
 
 void CPatientScore::refresh()

@@ -23,8 +23,14 @@ public:
                     const PatientScores &averageCenter);
     // Tells attached views that every cell may read differently now (after a settings change).
     void refresh();
+    // The convergence rows are named per year when the results are on years since the first visit.
+    void setPerYear(bool perYear);
+    bool perYear() const;
 
     PatientScores &averageCenter;
     QVector<PatientScores> &scores;
     PatientScores &medianCenter;
+
+private:
+    bool m_perYear = false;
 };

@@ -29,8 +29,9 @@ constexpr std::chrono::milliseconds kWaitReportInterval{20};
 class ScoringRun
 {
 public:
-    ScoringRun(const PatientRecord *records, PatientScores *output, std::size_t count, quint64 offset)
-        : m_records(records), m_output(output), m_count(count), m_offset(offset)
+    ScoringRun(const PatientRecord *records, PatientScores *output, std::size_t count, quint64 offset,
+               TimeAxis axis)
+        : m_records(records), m_output(output), m_count(count), m_offset(offset), m_axis(axis)
     {
     }
 
@@ -44,7 +45,7 @@ public:
             return false;
         const std::size_t last = std::min(m_count, first + kScoringSlice);
         for (std::size_t i = first; i < last; ++i)
-            m_output[i] = scorePatient(m_records[i], m_offset);
+            m_output[i] = scorePatient(m_records[i], m_offset, m_axis);
         m_done.fetch_add(last - first, std::memory_order_relaxed);
         return true;
     }
@@ -86,6 +87,7 @@ private:
     PatientScores *const m_output;
     const std::size_t m_count;
     const quint64 m_offset;
+    const TimeAxis m_axis;
     std::atomic<std::size_t> m_next{0};
     std::atomic<std::size_t> m_done{0};
     std::atomic<bool> m_stop{false};
@@ -154,9 +156,14 @@ private:
 
 PatientScores scorePatient(const PatientRecord &record, quint64 offset)
 {
+    return scorePatient(record, offset, TimeAxis::Visit);
+}
+
+PatientScores scorePatient(const PatientRecord &record, quint64 offset, TimeAxis axis)
+{
     PatientScores result;
     result.id = record.id;
-    result.convergence = convergenceTriple(record.values);
+    result.convergence = convergenceTriple(record, axis);
     result.variability = variabilityTriple(record.values, offset);
     return result;
 }
@@ -164,13 +171,25 @@ PatientScores scorePatient(const PatientRecord &record, quint64 offset)
 bool scorePatients(const QVector<PatientRecord> &records, quint64 offset, QVector<PatientScores> *scores,
                    const std::function<bool(int percent)> &progress)
 {
-    unsigned threadCount = 1;
-    if (records.size() >= kParallelFrom)
-        threadCount = std::max(1u, std::thread::hardware_concurrency());
-    return scorePatientsOn(threadCount, records, offset, scores, progress);
+    return scorePatients(records, offset, TimeAxis::Visit, scores, progress);
 }
 
 bool scorePatientsOn(unsigned threadCount, const QVector<PatientRecord> &records, quint64 offset,
+                     QVector<PatientScores> *scores, const std::function<bool(int percent)> &progress)
+{
+    return scorePatientsOn(threadCount, records, offset, TimeAxis::Visit, scores, progress);
+}
+
+bool scorePatients(const QVector<PatientRecord> &records, quint64 offset, TimeAxis axis,
+                   QVector<PatientScores> *scores, const std::function<bool(int percent)> &progress)
+{
+    unsigned threadCount = 1;
+    if (records.size() >= kParallelFrom)
+        threadCount = std::max(1u, std::thread::hardware_concurrency());
+    return scorePatientsOn(threadCount, records, offset, axis, scores, progress);
+}
+
+bool scorePatientsOn(unsigned threadCount, const QVector<PatientRecord> &records, quint64 offset, TimeAxis axis,
                      QVector<PatientScores> *scores, const std::function<bool(int percent)> &progress)
 {
     const auto report = [&progress](int percent) { return !progress || progress(percent); };
@@ -180,7 +199,7 @@ bool scorePatientsOn(unsigned threadCount, const QVector<PatientRecord> &records
     QVector<PatientScores> output(records.size());
     // Taken here, on this thread: data() of a shared vector would copy it, and the workers must
     // only ever see the one array.
-    ScoringRun run(records.constData(), output.data(), count, offset);
+    ScoringRun run(records.constData(), output.data(), count, offset, axis);
     {
         Workers workers(&run);
         const std::size_t slices = (count + kScoringSlice - 1) / kScoringSlice;

@@ -4,6 +4,7 @@
 
 #include <Eigen/Dense>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -119,4 +120,120 @@ MethodTriple convergenceTriple(QVector<double> series)
     result[1] = linearLeastSquares(series);
     result[2] = exponentialFit(series);
     return result;
+}
+
+namespace {
+
+// A series and its times fit for a measure on the calendar: at least two values, one time per
+// value, no NaN among the times.
+bool usableTimes(const QVector<double> &series, const QVector<double> &times)
+{
+    return series.size() >= 2 && times.size() == series.size()
+           && !containsNaN(times.constData(), times.constData() + times.size());
+}
+
+// All times equal: no line has a slope through them.
+bool withoutSpread(const QVector<double> &times)
+{
+    const auto range = std::minmax_element(times.constBegin(), times.constEnd());
+    return *range.first == *range.second;
+}
+
+} // namespace
+
+double medianRate(QVector<double> series, QVector<double> times)
+{
+    if (!usableTimes(series, times))
+        return kNotANumber;
+    const int n = series.size();
+    const double *y = series.constData();
+    const double *t = times.constData();
+    if (containsNaN(y, y + n))
+        return kNotANumber;
+    SeriesBuffer rates(static_cast<std::size_t>(n - 1));
+    std::size_t count = 0;
+    for (int j = 0; j + 1 < n; ++j) {
+        const double step = t[j + 1] - t[j];
+        if (step != 0.0)
+            rates[count++] = (y[j + 1] - y[j]) / step;
+    }
+    if (count == 0)
+        return kNotANumber;
+    return medianInPlace(rates.begin(), count);
+}
+
+double linearLeastSquares(QVector<double> series, QVector<double> times)
+{
+    if (!usableTimes(series, times) || withoutSpread(times))
+        return kNotANumber;
+    const int n = series.size();
+    const double *y = series.constData();
+    const double *t = times.constData();
+    // The two-pass form about the means: the times are few years wide but the raw sums of squares
+    // would lose digits to their offset.
+    double meanT = 0.0;
+    double meanY = 0.0;
+    for (int i = 0; i < n; ++i) {
+        meanT += t[i];
+        meanY += y[i];
+    }
+    meanT /= n;
+    meanY /= n;
+    double sty = 0.0;
+    double stt = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double dt = t[i] - meanT;
+        sty += dt * (y[i] - meanY);
+        stt += dt * dt;
+    }
+    return sty / stt;
+}
+
+double exponentialFit(QVector<double> series, QVector<double> times)
+{
+    if (!usableTimes(series, times) || withoutSpread(times))
+        return kNotANumber;
+    const int n = series.size();
+    const double *y = series.constData();
+    const double *t = times.constData();
+    double weight = 0.0;
+    double weightedT = 0.0;
+    double weightedLog = 0.0;
+    for (int i = 0; i < n; ++i) {
+        if (!(y[i] > 0.0))
+            return kNotANumber;
+        weight += y[i];
+        weightedT += y[i] * t[i];
+        weightedLog += y[i] * std::log(y[i]);
+    }
+    // The same weighted fit of ln y as per visit, solved about the weighted mean time, which leaves
+    // k as it is and keeps the sums well scaled.
+    const double meanT = weightedT / weight;
+    const double meanLog = weightedLog / weight;
+    double stl = 0.0;
+    double stt = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double dt = t[i] - meanT;
+        stl += y[i] * dt * (std::log(y[i]) - meanLog);
+        stt += y[i] * dt * dt;
+    }
+    return stl / stt;
+}
+
+MethodTriple convergenceTriple(QVector<double> series, QVector<double> times)
+{
+    MethodTriple result;
+    result[0] = medianRate(series, times);
+    result[1] = linearLeastSquares(series, times);
+    result[2] = exponentialFit(series, times);
+    return result;
+}
+
+MethodTriple convergenceTriple(const PatientRecord &record, TimeAxis axis)
+{
+    if (axis == TimeAxis::Visit)
+        return convergenceTriple(record.values);
+    if (record.dates.size() != record.values.size())
+        return {{kNotANumber, kNotANumber, kNotANumber}};
+    return convergenceTriple(record.values, yearsSinceFirstVisit(record.dates));
 }

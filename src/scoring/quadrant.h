@@ -1,13 +1,21 @@
 #pragma once
 
+#include "comparison.h"
 #include "patient.h"
 
 #include <QtGlobal>
 
 // The one rule by which a patient is judged against a centre: lower is better for every method,
-// and a value equal to the centre is worse. Any comparison with NaN is false.
-inline bool isBetter(double value, double centre) { return value < centre; }
-inline bool isWorse(double value, double centre) { return value >= centre; }
+// and a value equal to the centre is worse, both compared as roundForComparison gives them, so
+// that a value equal to the centre on paper is equal to it. Any comparison with NaN is false.
+inline bool isBetter(double value, double centre)
+{
+    return roundForComparison(value) < roundForComparison(centre);
+}
+inline bool isWorse(double value, double centre)
+{
+    return roundForComparison(value) >= roundForComparison(centre);
+}
 
 // Three-way standing of a value against its centre, for display: better below, worse above, and
 // level when equal or when either side is NaN (neither can be said).

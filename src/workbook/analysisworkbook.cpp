@@ -4,6 +4,7 @@
 #include "outputdocument.h"
 #include "quadrant.h"
 #include "streamingworkbook.h"
+#include "timeaxis.h"
 #include "writersupport.h"
 
 #include <algorithm>
@@ -42,10 +43,12 @@ struct Texts
     std::array<QString, 3> variabilityReferences;
 };
 
-Texts makeTexts(const QString &offset)
+Texts makeTexts(const QString &offset, bool perYear)
 {
-    const std::array<QString, 3> convergence = {
-        QStringLiteral("Median difference"), QStringLiteral("Simple linear regression"), QStringLiteral("C*e^(k*x)")};
+    const QString unit = perYear ? QStringLiteral(" per year") : QString();
+    const std::array<QString, 3> convergence = {QStringLiteral("Median difference") + unit,
+                                                QStringLiteral("Simple linear regression") + unit,
+                                                QStringLiteral("C*e^(k*x)") + unit};
     const std::array<QString, 3> variability = {QStringLiteral("Standard Deviation"),
                                                 QStringLiteral("Difference standard Deviation + offset ") + offset,
                                                 QStringLiteral("Interquartile range")};
@@ -188,7 +191,7 @@ private:
                     if (c == reference)
                         continue;
                     if (c == 5)
-                        cells.text(column++, QStringLiteral("Simple linear regression+ Interquartile range"));
+                        cells.text(column++, texts.convergenceNames[1] + QStringLiteral("+ Interquartile range"));
                     else
                         cells.text(column++, texts.names[std::size_t(c)]);
                 }
@@ -385,7 +388,10 @@ bool writeAnalysisWorkbook(const QString &fileName, QVector<PatientRecord> recor
     if (patients > OutputDocument::kMaxRows - 2)
         return failWith(error, xlsx::tooManyRowsMessage(fileName, patients, OutputDocument::kMaxRows - 2));
 
-    const Texts texts = makeTexts(QString::number(CConfig::instance()->offsetCount()));
+    // Named as the scores were computed: on years only for patients with visit dates.
+    const bool perYear =
+        timeAxisInForce(timeAxisFromSetting(CConfig::instance()->timeAxis()), records) == TimeAxis::Years;
+    const Texts texts = makeTexts(QString::number(CConfig::instance()->offsetCount()), perYear);
     const std::vector<PatientJudgement> judgements = judge(scores, medianCenter);
     scores.clear();
     scores.squeeze();

@@ -453,6 +453,16 @@ bool parseIdealMarks(const QByteArray &text, QVector<IdealMark> *marks, IdealFil
     return Parser(cursor, end, error).parse(marks);
 }
 
+QString noMarksReason(const QByteArray &text)
+{
+    const QByteArray rest = text.startsWith("\xEF\xBB\xBF") ? text.mid(3) : text;
+    for (const char c : rest) {
+        if (!isBlank(c) && c != '\n' && c != '\r')
+            return MarksFile::tr("it holds only its header line");
+    }
+    return MarksFile::tr("it is empty");
+}
+
 bool applyIdealMarks(const QVector<IdealMark> &marks, QVector<PatientRecord> *records,
                      IdealFileError *error)
 {

@@ -40,6 +40,11 @@ struct IdealFileError
 // were and fills error; the rows and IDs are not yet checked against the patients.
 bool parseIdealMarks(const QByteArray &text, QVector<IdealMark> *marks, IdealFileError *error);
 
+// Why a file that parses holds no marks, for the note that says so (a user who picked the wrong
+// file learns it here): "it is empty" for one of blank lines at most, else "it holds only its
+// header line". Meant for a text that parseIdealMarks took and found no mark in.
+QString noMarksReason(const QByteArray &text);
+
 // Sets idealKvadrant of the records that the marks name and leaves the others. A mark whose row
 // holds no patient, or whose ID no patient or more than one patient holds, makes it return false,
 // with the records unchanged and error naming the mark's line.

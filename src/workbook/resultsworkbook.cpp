@@ -2,6 +2,7 @@
 
 #include "cconfig.h"
 #include "outputdocument.h"
+#include "timeaxis.h"
 #include "writersupport.h"
 
 #include <QCoreApplication>
@@ -49,8 +50,14 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
                                    .arg(longest));
 
     const QString offsetText = QString::number(CConfig::instance()->offsetCount());
+    const bool withDates = hasVisitDates(records);
+    // Written as the scores were computed: on years only for patients with visit dates.
+    const bool perYear =
+        timeAxisInForce(timeAxisFromSetting(CConfig::instance()->timeAxis()), records) == TimeAxis::Years;
+    const QString perYearText = perYear ? QStringLiteral(" per year") : QString();
 
-    xlsx::SaveProgress steps(progress, double(valueCount + longest) + 7.0 * patients, 50);
+    xlsx::SaveProgress steps(progress, double(valueCount + longest) + 7.0 * patients + (withDates ? double(valueCount + patients) : 0.0),
+                              50);
     OutputDocument document(fileName);
     auto finishFailed = [&]() {
         return failWith(error, steps.cancelled() ? xlsx::cancelledMessage(fileName) : document.errorString());
@@ -73,9 +80,9 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
         return finishFailed();
 
     const QString labels[6] = {
-        QStringLiteral("Median difference"),
-        QStringLiteral("Linear least squares"),
-        QStringLiteral("C*e^(k*x)"),
+        QStringLiteral("Median difference") + perYearText,
+        QStringLiteral("Linear least squares") + perYearText,
+        QStringLiteral("C*e^(k*x)") + perYearText,
         QStringLiteral("Standard deviation"),
         QStringLiteral("Standard deviation difference offset") + offsetText,
         QStringLiteral("Interquartile range"),
@@ -120,6 +127,28 @@ bool writeResultsWorkbook(const QString &fileName, QVector<PatientRecord> record
     }
     if (document.hasFailed() || !steps.advance(longest))
         return finishFailed();
+
+    // The visit date of every value, in the cell that holds the value in "Data"; only for patients
+    // that came with dates, and after the sheets that data without dates have too.
+    if (withDates) {
+        document.addSheet(QStringLiteral("Dates"));
+        // Wide enough for yyyy-mm-dd, which a spreadsheet program would otherwise show as ###.
+        if (longest > 0)
+            document.setColumnWidth(2, longest + 1, 11);
+        for (int column = 2; column <= longest + 1; ++column)
+            document.write(1, column, qint32(column - 1));
+        const bool datesWritten = xlsx::writePatientRows(
+            document, steps, 2, patients, 0, {}, [&](int row, int patient) {
+                const PatientRecord &record = records.at(patient);
+                document.write(row, 1, record.id);
+                const int count = std::min(record.dates.size(), record.values.size());
+                for (int i = 0; i < count; ++i)
+                    document.write(row, i + 2, record.dates.at(i));
+                steps.advance(record.values.size() + 1);
+            });
+        if (!datesWritten || steps.cancelled())
+            return finishFailed();
+    }
 
     if (!document.save())
         return failWith(error, document.errorString());

@@ -86,6 +86,18 @@ bool validRange(const CellRange &range)
            && range.firstRow <= range.lastRow && range.firstColumn <= range.lastColumn;
 }
 
+// The day number of a date in the 1900 date system, which counts 1900-02-29 as a day (a fault
+// kept from an old spreadsheet program): day 1 is 1900-01-01, day 61 is 1900-03-01. -1 before 1900.
+qint64 serialDay(const QDate &date)
+{
+    static const QDate kFirstDay(1900, 1, 1);
+    static const QDate kAfterFalseLeapDay(1900, 3, 1);
+    if (date < kFirstDay)
+        return -1;
+    const qint64 days = kFirstDay.daysTo(date) + 1;
+    return date < kAfterFalseLeapDay ? days : days + 1;
+}
+
 QString cellName(int row, int column)
 {
     QString letters;
@@ -112,6 +124,7 @@ struct OutputDocument::Private
     std::vector<std::unique_ptr<Sheet>> sheets;
     Sheet *current = nullptr;
     std::vector<Chart *> charts;
+    lxw_format *dateFormat = nullptr; // made on the first date cell, owned by the workbook
     QString error;
     bool failed = false;
     bool finished = false;
@@ -383,6 +396,39 @@ bool OutputDocument::write(int row, int column, quint64 value)
 bool OutputDocument::write(int row, int column, double value)
 {
     return d->writeNumber(row, column, value);
+}
+
+bool OutputDocument::write(int row, int column, const QDate &date)
+{
+    if (!d->checkCell(row, column))
+        return false;
+    if (!date.isValid())
+        return true;
+    const qint64 day = serialDay(date);
+    if (day < 0)
+        return write(row, column, date.toString(Qt::ISODate));
+    const CNumbers numbers;
+    if (!d->dateFormat) {
+        d->dateFormat = workbook_add_format(d->workbook);
+        if (!d->dateFormat)
+            return d->failCell(row, column, libraryError(LXW_ERROR_MEMORY_MALLOC_FAILED));
+        format_set_num_format(d->dateFormat, "yyyy-mm-dd");
+    }
+    return d->checkWrite(worksheet_write_number(d->current->worksheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                                double(day), d->dateFormat),
+                         row, column);
+}
+
+bool OutputDocument::setColumnWidth(int firstColumn, int lastColumn, double width)
+{
+    if (!d->checkCell(1, firstColumn) || !d->checkCell(1, lastColumn))
+        return false;
+    if (lastColumn < firstColumn || !(width >= 0.0 && width <= 255.0))
+        return d->fail(QCoreApplication::translate("Workbook", "a column width must lie between 0 and 255."));
+    const CNumbers numbers;
+    const lxw_error result = worksheet_set_column(d->current->worksheet, lxw_col_t(firstColumn - 1),
+                                                  lxw_col_t(lastColumn - 1), width, nullptr);
+    return d->checkWrite(result, 1, firstColumn);
 }
 
 Chart *OutputDocument::insertChart(int row, int column, const QSize &size)

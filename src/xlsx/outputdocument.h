@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSize>
 #include <QString>
 
@@ -74,6 +75,13 @@ public:
     bool write(int row, int column, qint64 value);
     bool write(int row, int column, quint64 value);
     bool write(int row, int column, double value);
+    // A date cell: the spreadsheet's day number shown as yyyy-mm-dd. A date before 1900, which a
+    // day number cannot hold, is written as that text; an invalid date leaves the cell empty.
+    bool write(int row, int column, const QDate &date);
+
+    // The width of columns firstColumn to lastColumn of the current sheet, in characters of the
+    // default font. Before the sheet's first cell: the widths head the streamed sheet.
+    bool setColumnWidth(int firstColumn, int lastColumn, double width);
 
     // A chart with its top left corner in the given cell of the current sheet, size in pixels.
     // Nullptr on failure. A chart without any series is left out of the file.

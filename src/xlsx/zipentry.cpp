@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zip.h>
 
@@ -252,20 +253,19 @@ bool ZipArchive::open(const QString &fileName, QString *error)
     archive_ = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &code);
     if (archive_)
         return true;
-    switch (code) {
-    case ZIP_ER_NOZIP:
-    case ZIP_ER_INCONS:
-    case ZIP_ER_EOF:
-    case ZIP_ER_MULTIDISK:
-        *error = QCoreApplication::translate("Workbook", "The file is damaged or incomplete: its zip container cannot be read (%1).").arg(zipErrorText(code));
-        break;
-    case ZIP_ER_MEMORY:
+    if (code == ZIP_ER_MEMORY) {
         *error = QCoreApplication::translate("Workbook", "There is not enough memory to read it.");
-        break;
-    default:
-        *error = QCoreApplication::translate("Workbook", "The file cannot be read (%1).").arg(zipErrorText(code));
-        break;
+        return false;
     }
+    if (code == ZIP_ER_NOENT && !QFileInfo::exists(fileName)) {
+        *error = QCoreApplication::translate("Workbook", "The file does not exist.");
+        return false;
+    }
+    // The caller has read the file's first bytes, so whatever else libzip meets lies in the
+    // container. Its "No such file" then means that the central directory announces a record
+    // (a zip64 field) that is not there: an inconsistent archive, not a missing file.
+    *error = QCoreApplication::translate("Workbook", "The file is damaged or incomplete: its zip container cannot be read (%1).")
+                 .arg(zipErrorText(code == ZIP_ER_NOENT ? ZIP_ER_INCONS : code));
     return false;
 }
 

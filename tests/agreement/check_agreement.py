@@ -4,6 +4,10 @@ compares it with the program's figures (cases.json, written by tst_agreementrefe
 Quadrants and letters are worked out here from the measures and their medians (numpy's nanmedian),
 kappa and its standard error under the alternative by statsmodels' cohens_kappa (std_kappa, not
 std_kappa0, which holds under the null hypothesis), Spearman by scipy.stats.spearmanr.
+
+Every comparison that decides something (a quadrant, a letter, a rank, the HVS threshold) looks at
+the values rounded to nine decimals, ties to even, as the program's comparisons do; the medians are
+taken from the values as they stand. A variance of kappa within rounding of 0 is 0.
 """
 import json
 import math
@@ -17,6 +21,11 @@ from statsmodels.stats.inter_rater import cohens_kappa
 TOLERANCE = 1e-9
 failures = []
 checked = 0
+
+
+def rounded(value):
+    """The program's comparison rule: nine decimals, half to even (numpy's rint); NaN stays NaN."""
+    return np.rint(np.asarray(value, dtype=float) * 1e9) / 1e9
 
 
 def num(value):
@@ -58,8 +67,15 @@ def check_kappa(label, ours, table):
         for key in ("kappa", "se", "low", "high"):
             close(f"{label} {key} (p_e = 1)", ours[key], math.nan)
         return
-    result = cohens_kappa(table)
-    se = math.sqrt(max(result.var_kappa, 0.0))
+    with warnings.catch_warnings():
+        # Its z statistic divides by a standard error that perfect agreement makes 0.
+        warnings.simplefilter("ignore", RuntimeWarning)
+        result = cohens_kappa(table)
+    # statsmodels' var_kappa is the numerator over n (1 - p_e)^4; a numerator that is 0 on paper
+    # comes out a few units of rounding either side of it.
+    pe = (rows * cols).sum()
+    numerator = result.var_kappa * n * (1 - pe) ** 4
+    se = math.sqrt(result.var_kappa) if rounded(numerator) > 0 else 0.0
     close(label + " kappa", ours["kappa"], result.kappa)
     close(label + " se", ours["se"], se)
     close(label + " low", ours["low"], result.kappa - 1.959964 * se)
@@ -78,7 +94,7 @@ def visit_measures(values):
         out[1] = sd
         out[2] = 100 * sd / out[0] if out[0] != 0 else math.nan
         out[3] = sd / math.sqrt(n / (n - 1))
-        out[4] = 100 * float(np.sum(steps > 5.5)) / (n - 1)
+        out[4] = 100 * float(np.sum(rounded(steps) > 5.5)) / (n - 1)
         out[5] = float(np.mean(steps))
     return out
 
@@ -102,7 +118,7 @@ def check_case(case):
         X, Y = medians[l], medians[3 + m]
         if any(math.isnan(v) for v in (x, y, X, Y)):
             return 0
-        worse_x, worse_y = x >= X, y >= Y
+        worse_x, worse_y = rounded(x) >= rounded(X), rounded(y) >= rounded(Y)
         return {(True, True): 1, (False, True): 2, (False, False): 3, (True, False): 4}[(worse_x, worse_y)]
 
     quadrants = np.array([[quadrant(p, c) for c in range(9)] for p in range(len(patients))], dtype=int)
@@ -137,7 +153,7 @@ def check_case(case):
             if n >= 2:
                 with warnings.catch_warnings():
                     warnings.simplefilter("ignore")
-                    rho = stats.spearmanr(measures[both, a], measures[both, b]).correlation
+                    rho = stats.spearmanr(rounded(measures[both, a]), rounded(measures[both, b])).correlation
                 close(f"{name}: measures {a} {b} spearman", ours["rho"], rho)
             else:
                 close(f"{name}: measures {a} {b} spearman", ours["rho"], math.nan)
@@ -153,7 +169,7 @@ def check_case(case):
             for p in range(len(patients)):
                 v = measures[p, k]
                 if ideal[p] in letters and not math.isnan(v):
-                    table[letters[ideal[p]], 0 if v < centre else 1] += 1
+                    table[letters[ideal[p]], 0 if rounded(v) < rounded(centre) else 1] += 1
         check_kappa(f"{name}: measure {k} against the marks", case["measure_ideal"][k], table)
 
 

@@ -64,12 +64,9 @@ void makeCohort(quint32 seed, int patients, double markedShare, QVector<PatientR
     }
 }
 
-QJsonObject caseObject(quint32 seed, int patients, double markedShare)
+QJsonObject caseObject(const QString &name, const QVector<PatientRecord> &records,
+                       const QVector<PatientScores> &scores, const PatientScores &median)
 {
-    QVector<PatientRecord> records;
-    QVector<PatientScores> scores;
-    PatientScores median;
-    makeCohort(seed, patients, markedShare, &records, &scores, &median);
     const QVector<VisitMeasures> visits = visitMeasures(records);
     const MethodAgreement result = computeAgreement(records, scores, median, visits);
 
@@ -103,12 +100,36 @@ QJsonObject caseObject(quint32 seed, int patients, double markedShare)
     QJsonArray measureIdeal;
     for (const KappaStatistics &k : result.measureIdeal)
         measureIdeal.append(kappaObject(k));
-    return {{QStringLiteral("name"), QStringLiteral("seed %1, %2 patients").arg(seed).arg(patients)},
+    return {{QStringLiteral("name"), name},
             {QStringLiteral("patients"), patientArray},
             {QStringLiteral("combinations"), combinations},
             {QStringLiteral("ideal"), ideal},
             {QStringLiteral("measures"), measurePairs},
             {QStringLiteral("measure_ideal"), measureIdeal}};
+}
+
+QJsonObject caseObject(quint32 seed, int patients, double markedShare)
+{
+    QVector<PatientRecord> records;
+    QVector<PatientScores> scores;
+    PatientScores median;
+    makeCohort(seed, patients, markedShare, &records, &scores, &median);
+    return caseObject(QStringLiteral("seed %1, %2 patients").arg(seed).arg(patients), records, scores, median);
+}
+
+// A cohort of the given series, each patient marked with the quadrant of ideals[p % size].
+QJsonObject caseObject(const QString &name, const QVector<QVector<double>> &series, const QVector<qint32> &ideals)
+{
+    QVector<PatientRecord> records;
+    QVector<PatientScores> scores;
+    for (int p = 0; p < series.size(); ++p) {
+        records.append(PatientRecord{QStringLiteral("P%1").arg(p), series.at(p), ideals.at(p % ideals.size())});
+        scores.append(scorePatient(records.last(), 3));
+    }
+    PatientScores median;
+    PatientScores average;
+    computeCentres(scores, &median, &average);
+    return caseObject(name, records, scores, median);
 }
 
 } // namespace
@@ -134,6 +155,18 @@ private slots:
         cases.append(caseObject(2, 60, 0.3));
         cases.append(caseObject(3, 9, 1.0));
         cases.append(caseObject(4, 2000, 0.9));
+        // Measures equal on paper but not in their last bits decide the quadrants, ranks and the
+        // HVS threshold; flat series make combinations agree perfectly.
+        const QVector<double> at536(7, 53.6);
+        const QVector<double> at55(7, 55.0);
+        const QVector<double> falling{60.2, 58.4, 56.6, 54.8, 53, 51.2, 49.4};
+        cases.append(caseObject(QStringLiteral("flat series"), {at536, at55, at536, falling, at55, at536, falling, at55},
+                                {1, 1, 1, 2, 1, 1, 2, 1}));
+        cases.append(caseObject(QStringLiteral("ties on paper"),
+                                {{32.3, 32.1}, {30.1, 29.9}, {64.6, 64.4}, {50, 49}, {50, 52}, {69.4, 63.9},
+                                 {30.3, 30.4, 30.6, 30.7}, {30.0, 30.1, 30.3, 30.4}, {32.3, 32.4, 32.6, 32.7},
+                                 {50, 51, 53, 54}, {50, 50, 50, 50}, {69.4, 63.9, 69.4, 63.9}},
+                                {1, 2, 3, 4, -1}));
         // Large enough to be compared on all cores.
         cases.append(caseObject(5, kParallelFrom + 500, 0.5));
 

@@ -90,6 +90,35 @@ private slots:
         }
     }
 
+    // Where the variance is 0 on paper its rounding trace must not show: the standard error is
+    // exactly 0 and the interval is [kappa, kappa].
+    void varianceZeroOnPaper_data()
+    {
+        QTest::addColumn<std::vector<qint64>>("counts");
+        QTest::addColumn<int>("categories");
+        QTest::addColumn<double>("kappa");
+
+        // Computed as it stands this table gave a standard error of 2.4e-9.
+        QTest::newRow("perfect agreement in three of four quadrants")
+            << std::vector<qint64>{0, 0, 0, 0, 0, 28, 0, 0, 0, 0, 17, 0, 0, 0, 0, 14} << 4 << 1.0;
+        QTest::newRow("perfect agreement in two categories") << std::vector<qint64>{20, 0, 0, 30} << 2 << 1.0;
+        QTest::newRow("perfect disagreement in two balanced categories") << std::vector<qint64>{0, 25, 25, 0} << 2
+                                                                         << -1.0;
+    }
+
+    void varianceZeroOnPaper()
+    {
+        QFETCH(std::vector<qint64>, counts);
+        QFETCH(int, categories);
+        QFETCH(double, kappa);
+
+        const KappaStatistics result = cohensKappa(counts.data(), categories);
+        QCOMPARE(result.kappa, kappa);
+        QVERIFY2(result.standardError == 0.0, qPrintable(QString::number(result.standardError, 'g', 17)));
+        QVERIFY(result.low == kappa);
+        QVERIFY(result.high == kappa);
+    }
+
     void textbookKappaAsPrinted()
     {
         const std::vector<qint64> counts{75, 1, 4, 5, 4, 1, 0, 0, 10};
@@ -125,6 +154,11 @@ private slots:
         QTest::newRow("one side constant") << QVector<double>{4, 4, 4} << QVector<double>{1, 2, 3} << qint64(3) << kNan;
         QTest::newRow("one subject") << QVector<double>{1, kNan} << QVector<double>{2, 3} << qint64(1) << kNan;
         QTest::newRow("no subject") << QVector<double>{} << QVector<double>{} << qint64(0) << kNan;
+        // -0.2 on paper three times, computed as -0.19999999999999574, -0.20000000000000284 and
+        // -0.19999999999998863: ranks 2, 2, 2, 4, 5 against 3, 1, 2, 4, 5, so rho = 8 / sqrt(8 * 10).
+        QTest::newRow("values equal on paper share their rank")
+            << QVector<double>{32.1 - 32.3, 29.9 - 30.1, 64.4 - 64.6, 1, 2} << QVector<double>{3, 1, 2, 4, 5}
+            << qint64(5) << 8 / std::sqrt(80.0);
         QTest::newRow("infinity ranks last") << QVector<double>{1, 2, std::numeric_limits<double>::infinity()}
                                              << QVector<double>{1, 2, 3} << qint64(3) << 1.0;
     }
@@ -163,6 +197,10 @@ private slots:
         QTest::newRow("step of 5.5 is not counted") << QVector<double>{50, 55.5, 50} << qint64(3) << 51.833333333333336
                                                     << std::sqrt((2 * std::pow(50 - 155.5 / 3, 2) + std::pow(55.5 - 155.5 / 3, 2)) / 2)
                                                     << -1.0 << -1.0 << 0.0 << 5.5;
+        // 69.4 to 63.9 is 5.5 on paper, computed as 5.500000000000007.
+        QTest::newRow("step of 5.5 on paper is not counted")
+            << QVector<double>{69.4, 63.9} << qint64(2) << 66.65 << std::fabs(63.9 - 69.4) / std::sqrt(2.0) << -1.0
+            << -1.0 << 0.0 << 5.5;
         QTest::newRow("two visits") << QVector<double>{50, 60} << qint64(2) << 55.0 << std::sqrt(50.0)
                                     << 100 * std::sqrt(50.0) / 55 << 5.0 << 100.0 << 10.0;
         QTest::newRow("one visit") << QVector<double>{58} << qint64(1) << 58.0 << kNan << kNan << kNan << kNan << kNan;

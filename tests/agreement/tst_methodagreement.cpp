@@ -162,6 +162,44 @@ private slots:
         QVERIFY(result.measureIdeal[1].n > 0);
     }
 
+    // Flat series at 53.6 and at 55 have no slope and no spread on paper, whatever their last bits
+    // say; the falling ones are better on convergence alone. Every combination puts the flat ones in
+    // quadrant 1 and the falling ones in 2: the combinations agree perfectly, and so do the marks
+    // that say the same.
+    void flatSeriesAgreePerfectly()
+    {
+        const QVector<double> at536(7, 53.6);
+        const QVector<double> at55(7, 55.0);
+        const QVector<double> falling{60, 58, 56, 54, 52, 50, 48};
+        const QVector<QVector<double>> series{at536, at55, at536, at55, at536, at55, falling, falling};
+        Cohort cohort;
+        for (int p = 0; p < series.size(); ++p) {
+            const PatientRecord record{QString::number(p), series.at(p), p < 6 ? 1 : 2};
+            cohort.records.append(record);
+            cohort.scores.append(scorePatient(record, 3));
+        }
+        PatientScores average;
+        computeCentres(cohort.scores, &cohort.median, &average);
+        const MethodAgreement result = agreementOf(cohort);
+
+        const auto perfect = [](const KappaStatistics &k, const char *what) {
+            QVERIFY2(k.n == 8 && k.kappa == 1.0 && k.standardError == 0.0 && k.low == 1.0 && k.high == 1.0,
+                     qPrintable(QStringLiteral("%1: n %2, kappa %3, SE %4, [%5, %6]")
+                                    .arg(QLatin1String(what))
+                                    .arg(k.n)
+                                    .arg(k.kappa, 0, 'g', 17)
+                                    .arg(k.standardError, 0, 'g', 17)
+                                    .arg(k.low, 0, 'g', 17)
+                                    .arg(k.high, 0, 'g', 17)));
+        };
+        for (const KappaStatistics &k : result.combinations)
+            perfect(k, "combinations");
+        for (const IdealAgreement &ideal : result.ideal)
+            perfect(ideal.statistics, "ideal");
+        // Standard deviation and interquartile range: 0 for the flat six, one value for the falling two.
+        QCOMPARE(result.measurePair(3, 5).rho, 1.0);
+    }
+
     void emptyCohort()
     {
         const MethodAgreement result = computeAgreement({}, {}, PatientScores{});

@@ -78,6 +78,8 @@ private slots:
     void importReplacesOnlyTheNamedPatients();
     void importRefusesBadFiles_data();
     void importRefusesBadFiles();
+    void importOfAFileWithoutMarks_data();
+    void importOfAFileWithoutMarks();
     void importWithoutWorkbook();
     void exportReplacesFileWhole();
     void exportFailureKeepsFile();
@@ -186,7 +188,7 @@ void TestMarks::importThenExportGivesTheSameFile_data()
         << QByteArray("id,quadrant\nP1,2\n\"a,b\",-1\n\"say \"\"hi\"\"\",4\n\" P4 \",1\n"
                       "Pacient \xC5\x98,3\n");
     QTest::newRow("id form, one patient") << false << QByteArray("id,quadrant\nP6,4\n");
-    QTest::newRow("id form, no patient marked") << false << QByteArray("id,quadrant\n");
+    QTest::newRow("id form, no patient marked") << false << QByteArray("id,quadrant\nP6,-1\n");
     QTest::newRow("row form where an ID is held twice")
         << true << QByteArray("row,quadrant\n2,1\n4,3\n");
 }
@@ -206,7 +208,7 @@ void TestMarks::importThenExportGivesTheSameFile()
     const QByteArray exported = readFile(path("again.csv"));
     // A mark of -1 names a patient without one, and an export lists only marked patients.
     QByteArray expected = file;
-    expected.replace("\"a,b\",-1\n", "");
+    expected.replace("\"a,b\",-1\n", "").replace("P6,-1\n", "");
     QCOMPARE(exported, expected);
     QCOMPARE(m_prompts->fake.saveQuestions.last().caption, QStringLiteral("Export marks"));
     QCOMPARE(m_prompts->fake.saveQuestions.last().folder, path("cohort marks.csv"));
@@ -279,6 +281,42 @@ void TestMarks::importRefusesBadFiles()
     for (const QString &piece : told)
         QVERIFY2(fake.boxes[0].text.contains(piece), qPrintable(fake.boxes[0].text));
     QVERIFY2(fake.boxes[0].text.contains(QLatin1String("No mark was changed")), qPrintable(fake.boxes[0].text));
+    QCOMPARE(marksOf(*m_window), (QVector<qint32>{4, -1, -1, -1, -1, 1}));
+    QCOMPARE(m_window->changedMarks(), 2);
+}
+
+void TestMarks::importOfAFileWithoutMarks_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("empty file") << QByteArray() << "it is empty";
+    QTest::newRow("blank lines after a byte order mark") << QByteArray("\xEF\xBB\xBF\r\n\t\n") << "it is empty";
+    QTest::newRow("header line only") << QByteArray("id,quadrant\n") << "it holds only its header line";
+    QTest::newRow("row form header only, no line end") << QByteArray("row,quadrant")
+                                                       << "it holds only its header line";
+}
+
+// Most likely the wrong file: the user hears so, and the marks stay as they were, still waiting
+// to be exported.
+void TestMarks::importOfAFileWithoutMarks()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, why);
+
+    openWorkbook(workbook("cohort.xlsx", kCohort));
+    mark(0, 4);
+    mark(5, 1);
+    QVERIFY(writeFile(path("marks.csv"), file));
+
+    QVERIFY(!importFile(path("marks.csv")));
+
+    const FakePrompts &fake = m_prompts->fake;
+    QCOMPARE(fake.boxes.size(), 1);
+    QCOMPARE(fake.boxes[0].parent, m_window.get());
+    QCOMPARE(fake.boxes[0].title, QStringLiteral("Import marks"));
+    QCOMPARE(fake.boxes[0].text, QStringLiteral("%1 holds no marks: %2. No mark was changed.")
+                                     .arg(QDir::toNativeSeparators(path("marks.csv")), why));
     QCOMPARE(marksOf(*m_window), (QVector<qint32>{4, -1, -1, -1, -1, 1}));
     QCOMPARE(m_window->changedMarks(), 2);
 }

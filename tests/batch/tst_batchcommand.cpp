@@ -1,6 +1,7 @@
 #include "centres.h"
 #include "document.h"
 #include "inputreader.h"
+#include "scorescsv.h"
 
 #include <xlsxwriter.h>
 
@@ -409,6 +410,48 @@ private slots:
         }
     }
 
+    // A workbook of one row per patient has no dates: whatever asks for years, it is scored exactly
+    // as per visit; only the command line's explicit request earns a note.
+    void timeAxisOnWorkbookWithoutDates_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("config"); // empty: no config.ini
+        QTest::addColumn<bool>("note");
+
+        // The defaults but for the axis.
+        const QByteArray others = "[Result]\nMedian = 1\n[Variable]\nSkip = 3\n";
+        QTest::newRow("years asked for") << QStringList{"--time-axis", "years"} << QByteArray() << true;
+        QTest::newRow("visit asked for") << QStringList{"--time-axis=visit"} << QByteArray() << false;
+        QTest::newRow("years in config.ini") << QStringList{} << others + "[Time]\nAxis = 1\n" << false;
+        QTest::newRow("the word years in config.ini") << QStringList{} << others + "[Time]\nAxis = years\n" << false;
+        QTest::newRow("config.ini says years, the option visit")
+            << QStringList{"--time-axis", "visit"} << others + "[Time]\nAxis = 1\n" << false;
+    }
+
+    void timeAxisOnWorkbookWithoutDates()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, config);
+        QFETCH(bool, note);
+
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
+        const QStringList outputs{"--csv", "-", "--extended", "cohort.xlsx"};
+        const Result plain = runBatch(dir.path(), outputs);
+        QVERIFY2(plain.exitCode == 0, plain.err.constData());
+        QVERIFY(plain.out.startsWith(QByteArray(kScoresCsvHeader).chopped(1) + kScoresCsvExtendedColumns + "\n"));
+        if (!config.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("config.ini")), config);
+        const Result result = runBatch(dir.path(), options + outputs);
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(result.out, plain.out);
+        if (note)
+            QCOMPARE(result.err, QByteArray("hba1c-batch: note: 'cohort.xlsx' holds no visit dates; the convergence "
+                                            "measures are per visit, not per year\n"));
+        else
+            QCOMPARE(result.err, QByteArray());
+    }
+
     void configIsReadButNeverWritten_data()
     {
         QTest::addColumn<QByteArray>("config");
@@ -744,6 +787,49 @@ private slots:
         }
     }
 
+    // Whole numbers leave no measure a hair off a centre it equals on paper: the sample cohort's
+    // verdicts under every method and both centres, and its quadrants in the data analysis
+    // workbook, are those the program gave before its comparisons rounded (the reference was
+    // written by that build). The numbers themselves are never rounded.
+    void wholeNumbersDecideAsBefore()
+    {
+        QFile file(QStringLiteral(HBA1C_TEST_DATA_DIR "/fixtures/sample-cohort-decisions.csv"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QVector<QStringList> reference = parseCsv(file.readAll());
+        QCOMPARE(reference.size(), 41);
+        const QString cohort = QStringLiteral(HBA1C_TEST_DATA_DIR "/../../examples/sample-cohort.xlsx");
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        const QStringList centres{QStringLiteral("median"), QStringLiteral("average")};
+        for (int centre = 0; centre < 2; ++centre) {
+            for (int c = 0; c < 9; ++c) {
+                const Result result = runBatch(dir.path(), {QStringLiteral("--centre"), centres[centre],
+                                                            QStringLiteral("--convergence"), QString::number(c / 3),
+                                                            QStringLiteral("--variability"), QString::number(c % 3),
+                                                            cohort});
+                QVERIFY2(result.exitCode == 0, result.err.constData());
+                const QStringList verdicts = verdictsOf(result.out);
+                QCOMPARE(verdicts.size(), 40);
+                for (int p = 0; p < 40; ++p)
+                    QCOMPARE(verdicts[p], reference[p + 1][1 + 9 * centre + c]);
+            }
+        }
+
+        const QString analysis = dir.filePath(QStringLiteral("analysis.xlsx"));
+        const Result result = runBatch(dir.path(), {QStringLiteral("--analysis"), analysis, cohort});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        xlsx::Document median(analysis);
+        QVERIFY2(median.isLoaded(), qPrintable(median.errorString()));
+        for (int p = 0; p < 40; ++p) {
+            QCOMPARE(median.read(p + 2, 1).toString(), reference[p + 1][0]);
+            for (int c = 0; c < 9; ++c) {
+                const QVariant cell = median.read(p + 2, c + 2);
+                QCOMPARE(cell.isValid() ? QString::number(cell.toInt()) : QString(), reference[p + 1][19 + c]);
+            }
+        }
+    }
+
     // The workbooks come from the writer functions; here only that the command hands them the right
     // data: the patients, the settings in force and the ideal quadrants.
     void workbooksAndIdealQuadrants_data()
@@ -843,6 +929,39 @@ print(json.dumps({
         QCOMPARE(marks[0].toInt(), 3);
         QCOMPARE(marks[1].toInt(), 2);
         QCOMPARE(marks[2].toInt(), -1);
+    }
+
+    // A marks file without a mark is no fault: the run goes on as without --ideal, but says so,
+    // since whoever named the file meant some marks.
+    void idealFileWithoutMarks_data()
+    {
+        QTest::addColumn<QByteArray>("ideal");
+        QTest::addColumn<QByteArray>("why");
+        QTest::newRow("empty file") << QByteArray() << QByteArray("it is empty");
+        QTest::newRow("blank lines after a byte order mark") << QByteArray("\xEF\xBB\xBF\r\n \n") << QByteArray("it is empty");
+        QTest::newRow("header line only") << QByteArray("id,quadrant\n") << QByteArray("it holds only its header line");
+        QTest::newRow("row form header, CR LF and a blank line")
+            << QByteArray("row,quadrant\r\n\r\n") << QByteArray("it holds only its header line");
+    }
+
+    void idealFileWithoutMarks()
+    {
+        QFETCH(QByteArray, ideal);
+        QFETCH(QByteArray, why);
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), cohort());
+        writeFile(dir.filePath(QStringLiteral("ideal.csv")), ideal);
+
+        const Result result = runBatch(dir.path(), {QStringLiteral("--ideal"), QStringLiteral("ideal.csv"),
+                                                    QStringLiteral("--agreement"), QStringLiteral("agreement.csv"),
+                                                    QStringLiteral("--csv"), QStringLiteral("-"),
+                                                    QStringLiteral("cohort.xlsx")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, "hba1c-batch: note: the ideal quadrant file 'ideal.csv' holds no marks: " + why + '\n');
+        QCOMPARE(verdictsOf(result.out), (QStringList{"B/W", "W/W", "W/B"}));
+        // No patient is marked: the statistics against the marks are undefined.
+        const QByteArray agreement = fileBytes(dir.filePath(QStringLiteral("agreement.csv")));
+        QVERIFY2(agreement.contains("\nideal,0,ideal,n,0\n"), agreement.constData());
     }
 };
 

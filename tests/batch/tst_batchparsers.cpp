@@ -398,6 +398,8 @@ private slots:
         QTest::newRow("below on both") << -2.0 << -1.0 << 1.0 << 2.0 << QByteArray("B/B");
         QTest::newRow("above on both") << 0.0 << -1.0 << 3.0 << 2.0 << QByteArray("W/W");
         QTest::newRow("equal to the centre is worse") << -1.0 << -1.0 << 2.0 << 2.0 << QByteArray("W/W");
+        QTest::newRow("equal to the centre on paper is worse")
+            << (29.9 - 30.1) << (32.1 - 32.3) << (32.3 - 32.1) << (30.1 - 29.9) << QByteArray("W/W");
         QTest::newRow("better convergence, worse variability") << -3.0 << 0.0 << 5.0 << 1.0 << QByteArray("B/W");
         QTest::newRow("worse convergence, better variability") << 1.0 << 0.0 << 0.5 << 1.0 << QByteArray("W/B");
         QTest::newRow("nan patient") << nan << 0.0 << nan << 1.0 << QByteArray("W/B");
@@ -491,6 +493,56 @@ private slots:
             expected += "P" + QByteArray::number(i) + ",W/W,1,2,3,4,5,6\n";
         QCOMPARE(out.size(), expected.size());
         QVERIFY(out == expected);
+    }
+
+    // The columns of the visit dates come after all others, and only for an input that has dates.
+    void csvDateColumns_data()
+    {
+        QTest::addColumn<bool>("dateColumns");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("dated");
+        QTest::addColumn<QByteArray>("undated");
+
+        const QByteArray base = QByteArray(kScoresCsvHeader).chopped(1) + kScoresCsvExtendedColumns;
+        QTest::newRow("input without dates") << false << base + "\n" << QByteArray("A,W/W,1,2,3,4,5,6,4,60,4,nan,nan,nan,2.5")
+                                             << QByteArray("B,W/W,1,2,3,4,5,6,1,58,nan,nan,nan,nan,nan");
+        QTest::newRow("input with dates")
+            << true << base + ",first_visit,last_visit,tw_arv,mean_interval_days,sd_interval_days,visits_per_year\n"
+            << QByteArray("A,W/W,1,2,3,4,5,6,4,60,4,nan,nan,nan,2.5,0987-01-05,2022-03-10,3.5,139.5,39,3.25")
+            << QByteArray("B,W/W,1,2,3,4,5,6,1,58,nan,nan,nan,nan,nan,,,nan,nan,nan,nan");
+    }
+
+    void csvDateColumns()
+    {
+        QFETCH(bool, dateColumns);
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, dated);
+        QFETCH(QByteArray, undated);
+
+        VisitMeasures a;
+        a.count = 4;
+        a.mean = 60;
+        a.sampleSd = 4;
+        a.arv = 2.5;
+        a.firstVisit = QDate(987, 1, 5);
+        a.lastVisit = QDate(2022, 3, 10);
+        a.timeWeightedArv = 3.5;
+        a.intervalMeanDays = 139.5;
+        a.intervalSdDays = 39;
+        a.visitsPerYear = 3.25;
+        VisitMeasures b;
+        b.count = 1;
+        b.mean = 58;
+        const QVector<VisitMeasures> visits{a, b};
+        QByteArray out;
+        QVERIFY(writeScoresCsv({patientWithId(QStringLiteral("A")), patientWithId(QStringLiteral("B"))},
+                               patientWithId(QString()), 0, 0,
+                               [&out](const char *data, std::size_t size) {
+                                   out.append(data, static_cast<int>(size));
+                                   return true;
+                               },
+                               &visits, dateColumns));
+        QCOMPARE(out, header + dated + "\n" + undated + "\n");
     }
 
     void csvStopsAtFailingSink()

@@ -25,6 +25,7 @@ QString describe(const batch::Options &options)
     number("variability", options.variability);
     number("median", options.median);
     number("offset", options.offset);
+    number("time-axis", options.timeAxis);
     if (options.help)
         parts << QStringLiteral("help");
     if (options.version)
@@ -65,6 +66,10 @@ private slots:
             << QStringList{"--center", "AVERAGE", "in.xlsx"} << "input=in.xlsx median=0";
         QTest::newRow("largest offset") << QStringList{"--offset=2147483647", "in.xlsx"}
                                         << "input=in.xlsx offset=2147483647";
+        QTest::newRow("time axis years") << QStringList{"--time-axis", "years", "in.xlsx"}
+                                         << "input=in.xlsx time-axis=1";
+        QTest::newRow("time axis visit, any case") << QStringList{"--time-axis=Visit", "in.xlsx"}
+                                                   << "input=in.xlsx time-axis=0";
         QTest::newRow("input after a double dash") << QStringList{"--", "-x"} << "input=-x";
         QTest::newRow("version without an input") << QStringList{"--version"} << "version";
         QTest::newRow("version twice, inputs ignored")
@@ -128,6 +133,12 @@ private slots:
                                              << "option --variability takes 0, 1 or 2, not '3'";
         QTest::newRow("centre word") << QStringList{"--center=mean", in}
                                      << "option --center takes median or average, not 'mean'";
+        QTest::newRow("time axis word") << QStringList{"--time-axis", "months", in}
+                                        << "option --time-axis takes visit or years, not 'months'";
+        QTest::newRow("time axis as a number") << QStringList{"--time-axis=1", in}
+                                               << "option --time-axis takes visit or years, not '1'";
+        QTest::newRow("time axis twice") << QStringList{"--time-axis=years", "--time-axis=visit", in}
+                                         << "option --time-axis is given more than once";
         QTest::newRow("workbook to standard output")
             << QStringList{"--analysis", "-", in}
             << "option --analysis cannot use standard output (\"-\"); give a file name (./- for a file named \"-\")";

@@ -104,6 +104,10 @@ private slots:
     void okWritesChoices();
     void rejectWritesNothing_data();
     void rejectWritesNothing();
+    void timeAxisOnlyWithDates_data();
+    void timeAxisOnlyWithDates();
+    void timeAxisWrittenWhenChanged_data();
+    void timeAxisWrittenWhenChanged();
 
 private:
     ConfigFolder m_folder;
@@ -128,14 +132,14 @@ void TestSettingsDialog::widgetsAndTexts()
     auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout());
     QVERIFY(layout);
     QCOMPARE(layout->sizeConstraint(), QLayout::SetFixedSize);
-    QCOMPARE(layout->count(), 4);
+    QCOMPARE(layout->count(), 5);
     QStringList groupTitles;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         auto *group = qobject_cast<QGroupBox *>(layout->itemAt(i)->widget());
         QVERIFY(group);
         groupTitles << group->title();
     }
-    QCOMPARE(groupTitles, (QStringList{"Method", "Center method", "Offset"}));
+    QCOMPARE(groupTitles, (QStringList{"Method", "Center method", "Offset", "Time axis"}));
 
     auto *methodGroup = qobject_cast<QGroupBox *>(layout->itemAt(0)->widget());
     auto *methodLayout = qobject_cast<QVBoxLayout *>(methodGroup->layout());
@@ -180,7 +184,12 @@ void TestSettingsDialog::widgetsAndTexts()
     QCOMPARE(dialog.offsetSpinBox->minimum(), 0);
     QCOMPARE(dialog.offsetSpinBox->maximum(), 99);
 
-    QLayout *buttonRow = layout->itemAt(3)->layout();
+    QLayout *timeLayout = layout->itemAt(3)->widget()->layout();
+    QCOMPARE(timeLayout->itemAt(0)->widget(), dialog.timeAxisComboBox);
+    QCOMPARE(items(dialog.timeAxisComboBox),
+             (QStringList{"Visit number (as defined)", "Years since the first visit"}));
+
+    QLayout *buttonRow = layout->itemAt(4)->layout();
     QVERIFY(qobject_cast<QHBoxLayout *>(buttonRow));
     QCOMPARE(buttonRow->alignment(), Qt::AlignRight);
     QCOMPARE(buttonRow->count(), 2);
@@ -213,12 +222,13 @@ void TestSettingsDialog::everyTextTranslated()
         texts << group->title();
     for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
         texts << button->text();
-    for (const QComboBox *box : {dialog.convergenceComboBox, dialog.variabilityComboBox}) {
+    for (const QComboBox *box : {dialog.convergenceComboBox, dialog.variabilityComboBox, dialog.timeAxisComboBox}) {
         for (int i = 0; i < box->count(); ++i)
             texts << box->itemText(i);
     }
+    texts << dialog.timeAxisComboBox->toolTip() << dialog.timeAxisComboBox->accessibleName();
 
-    QCOMPARE(texts.size(), 19);
+    QCOMPARE(texts.size(), 25);
     for (const QString &text : texts)
         QVERIFY2(text.startsWith('<') && text.endsWith('>'), qPrintable(text));
 }
@@ -434,6 +444,73 @@ void TestSettingsDialog::rejectWritesNothing()
     QCOMPARE(config->varianceMethod(), quint64(2));
     QCOMPARE(config->useMedian(), quint64(1));
     QCOMPARE(config->offsetCount(), quint64(7));
+}
+
+
+void TestSettingsDialog::timeAxisOnlyWithDates_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("datesKnown");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("no axis stored, no dates") << kDefaultFile << false << 0;
+    QTest::newRow("no axis stored, dates") << kDefaultFile << true << 0;
+    QTest::newRow("years stored, no dates: shown greyed") << QByteArray("[Time]\nAxis=1\n") << false << 1;
+    QTest::newRow("years stored, dates") << QByteArray("[Time]\nAxis=1\n") << true << 1;
+    QTest::newRow("the word years") << QByteArray("[Time]\nAxis = Years\n") << true << 1;
+    QTest::newRow("axis 2 repaired to visit") << QByteArray("[Time]\nAxis=2\n") << true << 0;
+}
+
+void TestSettingsDialog::timeAxisOnlyWithDates()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, datesKnown);
+    QFETCH(int, shown);
+
+    writeConfig(content);
+    SettingsDialog dialog;
+    QVERIFY(!dialog.timeAxisComboBox->isEnabled());
+    dialog.setDatesKnown(datesKnown);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.timeAxisComboBox->currentIndex(), shown);
+    QCOMPARE(dialog.timeAxisComboBox->isEnabled(), datesKnown);
+    QCOMPARE(dialog.timeAxisNote->isVisible(), !datesKnown);
+}
+
+void TestSettingsDialog::timeAxisWrittenWhenChanged_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QByteArray>("after");
+
+    QTest::newRow("visit kept: the file keeps its five keys") << kDefaultFile << 0 << kDefaultFile;
+    QTest::newRow("years chosen: a section at the end")
+        << kDefaultFile << 1 << kDefaultFile + QByteArray("\n\n[Time]\nAxis = 1\n");
+    QTest::newRow("back to visit")
+        << kDefaultFile + QByteArray("\n[Time]\nAxis = 1\n") << 0
+        << kDefaultFile + QByteArray("\n\n[Time]\nAxis = 0\n");
+    QTest::newRow("the word years kept as it stands")
+        << kDefaultFile + QByteArray("\n[Time]\nAxis = years\n") << 1
+        << kDefaultFile + QByteArray("\n\n[Time]\nAxis = years\n");
+}
+
+void TestSettingsDialog::timeAxisWrittenWhenChanged()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, chosen);
+    QFETCH(QByteArray, after);
+
+    writeConfig(content);
+    SettingsDialog dialog;
+    dialog.setDatesKnown(true);
+    const int result = runDialog(dialog, [&dialog, chosen] {
+        dialog.timeAxisComboBox->setCurrentIndex(chosen);
+        QTest::mouseClick(dialog.okButton, Qt::LeftButton);
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QCOMPARE(readConfig(), after);
+    QCOMPARE(CConfig::instance()->timeAxis(), quint64(chosen));
 }
 
 QTEST_MAIN(TestSettingsDialog)

@@ -1,4 +1,5 @@
-#include "graphgeometry.h"
+#include "palette.h"
+#include "valuegeometry.h"
 #include "graphsubwindow.h"
 #include "svgdrawing.h"
 

@@ -178,7 +178,11 @@ void TestSvgExport::failedExportKeepsTheOldFile()
     // A file name that is a folder cannot be replaced; whatever is there stays.
     const QString path = dir->filePath(QStringLiteral("graph.svg"));
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("graph.svg")));
-    QVERIFY(QFile::copy(QFINDTESTDATA("tst_svgexport.cpp"), dir->filePath("graph.svg/keep.txt")));
+    {
+        QFile kept(dir->filePath(QStringLiteral("graph.svg/keep.txt")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        QVERIFY(kept.write("kept") == 4);
+    }
     QString error;
     QVERIFY(!writeGraphsSvg(path, QStringLiteral("Graph 1"), result.data(), values.data(), &error));
     QVERIFY(!error.isEmpty());

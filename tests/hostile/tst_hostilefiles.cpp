@@ -111,6 +111,38 @@ Builder badCrcPackage()
     };
 }
 
+// A workbook whose central directory puts its first entry at offset, as a fuzz run left one.
+// The first entry is [Content_Types].xml, or the sheet when sheetFirst is set.
+Builder firstEntryAt(quint32 offset, bool sheetFirst)
+{
+    return [=](const QString &path) {
+        QVector<Entry> entries = package(worksheet(goodSheetData()));
+        if (sheetFirst)
+            entries.prepend(entries.takeLast());
+        return writeZip(path, entries) && patchFirstEntryOffset(path, offset);
+    };
+}
+
+// The end record says that the central directory starts at offset.
+Builder centralDirectoryAt(quint32 offset)
+{
+    return [offset](const QString &path) {
+        if (!writeZip(path, package(worksheet(goodSheetData()))))
+            return false;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadWrite))
+            return false;
+        QByteArray bytes = file.readAll();
+        const int end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+        if (end < 0)
+            return false;
+        for (int i = 0; i < 4; ++i)
+            bytes[end + 16 + i] = char((offset >> (8 * i)) & 0xFF);
+        file.seek(0);
+        return file.write(bytes) == bytes.size();
+    };
+}
+
 Builder encryptedPackage()
 {
     return [](const QString &path) {
@@ -223,6 +255,13 @@ private slots:
         QTest::newRow("random bytes") << bytesOf(QByteArray::fromHex("00ff10e3c1") + QByteArray(300, '\x01'))
                                       << "the file is not a zip archive";
         QTest::newRow("truncated zip") << truncatedPackage() << "The file is damaged or incomplete";
+        QTest::newRow("central directory past the end of the file")
+            << centralDirectoryAt(0xFFFFE000u) << "The file is damaged or incomplete: its zip container cannot be read";
+        QTest::newRow("central directory: first entry, the sheet, at 0xFFFFE000, past the end")
+            << firstEntryAt(0xFFFFE000u, true) << "The file is damaged or incomplete";
+        QTest::newRow("central directory: first entry at 0xFFFFFFFF without its zip64 field")
+            << firstEntryAt(0xFFFFFFFFu, false)
+            << "The file is damaged or incomplete: its zip container cannot be read (Zip archive inconsistent).";
         QTest::newRow("bad CRC") << badCrcPackage() << "fails its checksum (CRC error)";
         QTest::newRow("zip with no workbook")
             << zipOf({{QStringLiteral("notes.txt"), "a zip of notes", {}, 0}}) << "holds no Excel workbook";
@@ -374,6 +413,10 @@ private slots:
                              + "</row><row r=\"3\">" + inlineCell("A3", "P2") + cell("B3", 70) + cell("C3", 65)
                              + "</row></sheetData></worksheet>"))
             << QStringList{"P1,10", "P2,-5"};
+        // The reader finds the sheet through the relationships, without the content types: the
+        // cells are all there to be read.
+        QTest::newRow("central directory: first entry, the content types, past the end")
+            << firstEntryAt(0xFFFFE000u, false) << QStringList{"P1,2.5", "P2,-5"};
     }
 
     void readAsASheet()

@@ -49,6 +49,33 @@ inline bool patchDeclaredSize(const QString &path, const QByteArray &name, quint
     return patched == 2 && file.write(bytes) == bytes.size();
 }
 
+// Sets where the central directory says the first entry's local header starts, as a fuzzer
+// leaves it: past the end of the file, or 0xFFFFFFFF, which sends a reader to a zip64 field that
+// is not there. False when the zip has no central directory where its end record says.
+inline bool patchFirstEntryOffset(const QString &path, quint32 offset)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const int end = bytes.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > bytes.size())
+        return false;
+    const auto get32 = [&](int at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | quint8(bytes[at + i]);
+        return value;
+    };
+    const quint32 directory = get32(end + 16);
+    if (directory + 46 > quint32(end) || bytes.mid(int(directory), 4) != QByteArray("PK\x01\x02", 4))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bytes[int(directory) + 42 + i] = char((offset >> (8 * i)) & 0xFF);
+    file.seek(0);
+    return file.write(bytes) == bytes.size();
+}
+
 // The parts of a package with one worksheet (xl/worksheets/sheet1.xml) and, when withStrings is
 // set, a shared strings part (xl/sharedStrings.xml); both parts are left for the caller to add.
 inline QVector<Entry> packageFrame(bool withStrings)

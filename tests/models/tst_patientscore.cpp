@@ -139,6 +139,8 @@ void TestPatientScore::colours_data()
     QTest::newRow("above the average") << 0 << 1.0 << 2.0 << 0.5 << kRed;
     QTest::newRow("below the average") << 0 << 3.0 << 2.0 << 4.0 << kGreen;
     QTest::newRow("equal to the average") << 0 << 4.0 << 2.0 << 4.0 << kBlueGrey;
+    QTest::newRow("equal to the median on paper") << 1 << (29.9 - 30.1) << (32.1 - 32.3) << 4.0 << kBlueGrey;
+    QTest::newRow("equal to the average on paper") << 0 << (64.4 - 64.6) << 2.0 << (32.1 - 32.3) << kBlueGrey;
     QTest::newRow("NaN value") << 1 << kNotANumber << 2.0 << 4.0 << kBlueGrey;
     QTest::newRow("NaN centre") << 1 << 2.0 << kNotANumber << 4.0 << kBlueGrey;
 }

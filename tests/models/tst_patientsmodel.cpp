@@ -160,6 +160,9 @@ void TestPatientsModel::nanVerdicts_data()
 
     QTest::newRow("better on both") << -1.0 << 0.0 << 3.0 << 5.0 << "B/B";
     QTest::newRow("equal to both centres") << 0.0 << 0.0 << 5.0 << 5.0 << "W/W";
+    // -0.2 and 0.2 on paper, computed from values to 0.1 as they come out of a laboratory export.
+    QTest::newRow("equal to both centres on paper")
+        << (29.9 - 30.1) << (32.1 - 32.3) << (32.3 - 32.1) << (30.1 - 29.9) << "W/W";
     QTest::newRow("NaN convergence") << kNotANumber << 0.0 << 6.0 << 5.0 << "W/W";
     QTest::newRow("NaN convergence centre") << -1.0 << kNotANumber << 6.0 << 5.0 << "W/W";
     QTest::newRow("NaN variability") << -1.0 << 0.0 << kNotANumber << 5.0 << "B/B";

@@ -1,4 +1,5 @@
 #include "centres.h"
+#include "comparison.h"
 #include "quadrant.h"
 
 #include <QRandomGenerator>
@@ -30,7 +31,16 @@ QVector<PatientScores> populationWith(const QVector<double> &values, bool conver
     return scores;
 }
 
+// Measure 0 to 5 of a patient: convergence 0 to 2, then variability 0 to 2.
+double measureOf(const PatientScores &patient, int measure)
+{
+    return measure < 3 ? patient.convergence[std::size_t(measure)]
+                       : patient.variability[std::size_t(measure - 3)];
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QVector<QVector<double>>)
 
 class TestCentres : public QObject
 {
@@ -46,6 +56,10 @@ private slots:
     void quadrant();
     void standing_data();
     void standing();
+    void roundForComparison_data();
+    void roundForComparison();
+    void tiesOnPaper_data();
+    void tiesOnPaper();
 };
 
 void TestCentres::centres_data()
@@ -257,6 +271,110 @@ void TestCentres::standing()
     QFETCH(int, expected);
 
     QCOMPARE(int(standingOf(value, centre)), expected);
+}
+
+void TestCentres::roundForComparison_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("a sum that misses 0.3") << 0.1 + 0.2 << 0.3;
+    QTest::newRow("a difference of -0.2 on paper") << 32.1 - 32.3 << -0.2;
+    QTest::newRow("a difference of 5.5 on paper") << 69.4 - 63.9 << 5.5;
+    QTest::newRow("the spread of a flat series") << 7.1e-15 << 0.0;
+    QTest::newRow("below half of the ninth decimal") << 4.9e-10 << 0.0;
+    QTest::newRow("above half of the ninth decimal") << 5.1e-10 << 1e-9;
+    // 2^-10 and 3 * 2^-10 are exact binary numbers whose ninth decimal is followed by exactly 5.
+    QTest::newRow("half to even, down") << 0.0009765625 << 0.000976562;
+    QTest::newRow("half to even, up") << 0.0029296875 << 0.002929688;
+    QTest::newRow("whole numbers stay") << 53.0 << 53.0;
+    QTest::newRow("nine decimals stay") << -0.123456789 << -0.123456789;
+    QTest::newRow("too large to scale passes through") << 1e300 << 1e300;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity()
+                              << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity()
+                                    << -std::numeric_limits<double>::infinity();
+    QTest::newRow("NaN") << kNotANumber << kNotANumber;
+}
+
+void TestCentres::roundForComparison()
+{
+    QFETCH(double, value);
+    QFETCH(double, expected);
+
+    const double rounded = ::roundForComparison(value);
+    QVERIFY2(rounded == expected || (std::isnan(rounded) && std::isnan(expected)),
+             qPrintable(QString::number(rounded, 'g', 17)));
+}
+
+// Cohorts whose measures are equal on paper but not in their last bits: the verdicts and quadrants
+// a person works out by hand, whatever the bits.
+void TestCentres::tiesOnPaper_data()
+{
+    QTest::addColumn<QVector<QVector<double>>>("series");
+    QTest::addColumn<int>("combination");
+    QTest::addColumn<QVector<quint32>>("quadrants"); // against the median centre
+    QTest::addColumn<int>("tiedMeasure");           // 0 to 5
+    QTest::addColumn<QVector<int>>("tiedPatients"); // equal on paper in that measure
+
+    // Median differences -0.2, -0.2, -0.2 (computed three ways), -1 and 2: the median is -0.2 and
+    // a value equal to it is worse. Interquartile ranges 0.2, 0.2, 0.2, 1 and 2: the median is
+    // 0.2 again.
+    const QVector<QVector<double>> steps{{32.3, 32.1}, {30.1, 29.9}, {64.6, 64.4}, {50, 49}, {50, 52}};
+    QTest::newRow("median difference -0.2, its median")
+        << steps << 2 << QVector<quint32>{1, 1, 1, 2, 1} << 0 << QVector<int>{0, 1, 2};
+    QTest::newRow("interquartile range 0.2, its median")
+        << steps << 2 << QVector<quint32>{1, 1, 1, 2, 1} << 5 << QVector<int>{0, 1, 2};
+    QTest::newRow("standard deviation 0.1, its median")
+        << steps << 0 << QVector<quint32>{1, 1, 1, 2, 1} << 3 << QVector<int>{0, 1, 2};
+
+    // Interquartile ranges 0.3 (three ways), 3 and 0; median differences 0.1 (three ways), 1 and 0.
+    const QVector<QVector<double>> quartiles{
+        {30.3, 30.4, 30.6, 30.7}, {30.0, 30.1, 30.3, 30.4}, {32.3, 32.4, 32.6, 32.7}, {50, 51, 53, 54}, {50, 50, 50, 50}};
+    QTest::newRow("interquartile range 0.3, its median")
+        << quartiles << 2 << QVector<quint32>{1, 1, 1, 1, 3} << 5 << QVector<int>{0, 1, 2};
+    QTest::newRow("median difference 0.1, its median")
+        << quartiles << 2 << QVector<quint32>{1, 1, 1, 1, 3} << 0 << QVector<int>{0, 1, 2};
+
+    // Flat series have no slope and no spread: every measure is 0 on paper, at 53.6 as at 55 (seven
+    // visits at 53.6 give a standard deviation of 7.1e-15), and the falling series are better on
+    // convergence only.
+    const QVector<double> at536(7, 53.6);
+    const QVector<double> at55(7, 55.0);
+    const QVector<double> falling{60, 58, 56, 54, 52, 50, 48};
+    const QVector<QVector<double>> flat{at536, at55, at536, at55, at536, at55, falling, falling};
+    const QVector<quint32> flatQuadrants{1, 1, 1, 1, 1, 1, 2, 2};
+    QTest::newRow("flat series, standard deviation")
+        << flat << 0 << flatQuadrants << 3 << QVector<int>{0, 1, 2, 3, 4, 5};
+}
+
+void TestCentres::tiesOnPaper()
+{
+    QFETCH(QVector<QVector<double>>, series);
+    QFETCH(int, combination);
+    QFETCH(QVector<quint32>, quadrants);
+    QFETCH(int, tiedMeasure);
+    QFETCH(QVector<int>, tiedPatients);
+
+    QVector<PatientScores> scores;
+    for (int p = 0; p < series.size(); ++p)
+        scores.append(scorePatient(PatientRecord{QString("P%1").arg(p), series.at(p), -1}, 3));
+    PatientScores median;
+    PatientScores average;
+    computeCentres(scores, &median, &average);
+
+    // The fixture must show the fault: the tied values differ in their bits, yet round alike.
+    bool bitsDiffer = false;
+    const double first = measureOf(scores.at(tiedPatients.first()), tiedMeasure);
+    for (int p : tiedPatients) {
+        const double value = measureOf(scores.at(p), tiedMeasure);
+        bitsDiffer = bitsDiffer || !sameNumber(value, first);
+        QCOMPARE(::roundForComparison(value), ::roundForComparison(first));
+    }
+    QVERIFY2(bitsDiffer, "the tied values are the same double: the row no longer tests a tie");
+
+    for (int p = 0; p < series.size(); ++p)
+        QCOMPARE(combinationQuadrant(scores.at(p), median, combination), quadrants.at(p));
 }
 
 QTEST_GUILESS_MAIN(TestCentres)

@@ -1,4 +1,10 @@
-#include "graphgeometry.h"
+#include "labelspace.h"
+#include "palette.h"
+#include "quadrants.h"
+#include "resultview.h"
+#include "textsafety.h"
+#include "ticks.h"
+#include "valuegeometry.h"
 #include "quadrant.h"
 
 #include <QLocale>
@@ -618,6 +624,11 @@ void TestGraphGeometry::quadrantCounts_data()
     QTest::newRow("a value on the centre is worse")
         << QVector<PatientScores>{scored(2, 4), scored(2, 3), scored(1, 4)} << 0 << 0 << 2.0 << 4.0
         << Counts{0, 1, 1, 0, 1};
+    // -0.2 and 0.2 on paper, computed three ways from values to 0.1: all on the centre, worse.
+    QTest::newRow("a value on the centre on paper is worse")
+        << QVector<PatientScores>{scored(29.9 - 30.1, 32.3 - 32.1), scored(64.4 - 64.6, 30.1 - 29.9),
+                                  scored(32.1 - 32.3, 64.6 - 64.4)}
+        << 0 << 0 << 32.1 - 32.3 << 30.1 - 29.9 << Counts{0, 3, 0, 0, 0};
     QTest::newRow("NaN values are left out")
         << QVector<PatientScores>{scored(kNaN, 5), scored(1, kNaN), scored(kNaN, kNaN), scored(1, 3)}
         << 0 << 0 << 2.0 << 4.0 << Counts{3, 0, 0, 1, 0};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "patient.h"
+#include "quadrants.h"
+#include "resultview.h"
+
+#include <QLocale>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+class QPainter;
+
+// The patients placed in the convergence/variability plane, as data ready to draw: the shown
+// method numbers and centres, the patients who have a place (a finite value of both methods),
+// the extremes, the counts per quadrant and the full extent of the plane. Fixed once built, so a
+// graph keeps showing the methods and centres it was made with.
+class ResultGraphData
+{
+public:
+    ResultGraphData() = default;
+    ResultGraphData(QVector<PatientScores> scores, double yMethod, double xMethod, double yCenter,
+                    double xCenter);
+
+    const QVector<PatientScores> &scores() const { return patients; }
+    double convergenceMethod() const { return xMethod; }
+    double variabilityMethod() const { return yMethod; }
+    double convergenceCentre() const { return xCenter; }
+    double variabilityCentre() const { return yCenter; }
+
+    // The convergence results are per year (on years since the first visit): the caption names
+    // the method so. Only the name changes; set it before the graph is first drawn.
+    void setConvergencePerYear(bool perYear) { perYearName = perYear; }
+    bool convergencePerYear() const { return perYearName; }
+
+    double convergenceOf(const PatientScores &patient) const;
+    double variabilityOf(const PatientScores &patient) const;
+
+    // True when there is a plane to place anybody in: a patient with both values and a finite
+    // centre.
+    bool placeable() const;
+    int placedCount() const { return static_cast<int>(placedPatients.size()); }
+    // Indices into scores() of the patients with a place, and their two values.
+    const std::vector<int> &placed() const { return placedPatients; }
+    const std::vector<QPointF> &placedValues() const { return values; }
+
+    double convergenceMinimum() const { return xMin; }
+    double convergenceMaximum() const { return xMax; }
+    double variabilityMinimum() const { return yMin; }
+    double variabilityMaximum() const { return yMax; }
+
+    const ResultGraph::QuadrantCounts &quadrantCounts() const { return counts; }
+    const ResultGraph::PlaneView &fullView() const { return fullExtent; }
+
+private:
+    QVector<PatientScores> patients;
+    double yMethod = 0;
+    double xMethod = 0;
+    double yCenter = 0;
+    double xCenter = 0;
+    double xMin = 0;
+    double xMax = 0;
+    double yMin = 0;
+    double yMax = 0;
+    std::vector<int> placedPatients;
+    std::vector<QPointF> values;
+    ResultGraph::QuadrantCounts counts;
+    ResultGraph::PlaneView fullExtent;
+    bool perYearName = false;
+};
+
+// What the user chose to see of a result graph: the part of the plane, and whether the IDs are
+// written beside the points.
+struct ResultGraphView
+{
+    ResultGraph::PlaneView plane;
+    bool showIds = true;
+};
+
+// Working storage a result graph keeps between drawings, so that a repaint after a zoom step
+// measures only the IDs it has not measured before. Optional: a drawing without it measures
+// everything afresh.
+struct ResultGraphCache
+{
+    QString labelWidthsKey;
+    std::vector<float> labelWidths;
+    std::vector<quint32> densitySums;
+};
+
+// Draws the whole result graph of data as view shows it into (0, 0, width, height) of the
+// painter's coordinate system, with the painter's font and pen. Counts are written in locale.
+void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
+                     double width, double height, const QLocale &locale = QLocale(),
+                     ResultGraphCache *cache = nullptr);

@@ -563,31 +563,46 @@ bool looksLikeLongForm(const QVector<SampleLine> &rows)
 {
     if (rows.size() < 2)
         return false;
-    const SampleLine &header = rows.first();
-    for (const QString &name : header.fields) {
-        const Role role = headerRole(name).role;
-        if (role == Role::Date || role == Role::Unit)
-            return true;
-    }
-    // A column of dates after the first: wide-form values are never dates, nor numbers as large
-    // as a spreadsheet's day numbers of the years 1950 to 2100.
     int columns = 0;
     for (const SampleLine &row : rows)
         columns = std::max(columns, int(row.fields.size()));
-    for (int c = 1; c < columns; ++c) {
+    // What the data rows of a column hold: dates (cells, texts, or numbers as large as a
+    // spreadsheet's day numbers of the years 1950 to 2100), units, or values of the size of HbA1c.
+    struct Content
+    {
         int filled = 0;
         int dates = 0;
+        int units = 0;
+        int small = 0;
+    };
+    const auto content = [&rows](int c) {
+        Content found;
         for (int i = 1; i < rows.size(); ++i) {
             const SampleLine &row = rows.at(i);
             if (c >= row.fields.size() || row.fields.at(c).trimmed().isEmpty())
                 continue;
-            ++filled;
+            ++found.filled;
             const CellValue cell = row.cell(c);
+            double value = 0;
             if (cell.kind == CellValue::Date || (cell.kind == CellValue::Number && cell.number >= 18264 && cell.number < 73051)
                 || (cell.kind == CellValue::Text && fitsAnyTextDate(row.fields.at(c))))
-                ++dates;
+                ++found.dates;
+            else if (cell.kind == CellValue::Number ? (value = cell.number, true) : isNumberText(row.fields.at(c), QLatin1Char('.'), &value))
+                found.small += value > 0 && value < 1000;
+            const ReadUnit unit = parseUnit(row.fields.at(c));
+            found.units += unit == ReadUnit::MmolPerMol || unit == ReadUnit::Percent;
         }
-        if (filled >= 2 && dates * 5 >= filled * 4)
+        return found;
+    };
+    // A column named as dates or units whose rows do not hold HbA1c values (a workbook of one
+    // patient per row might name its value columns "Date 1", "Date 2", ...), or any column of
+    // dates after the first: wide-form values are never dates.
+    for (int c = 0; c < columns; ++c) {
+        const Role role = c < rows.first().fields.size() ? headerRole(rows.first().fields.at(c)).role : Role::None;
+        const Content found = content(c);
+        if ((role == Role::Date || role == Role::Unit) && found.small * 2 <= found.filled)
+            return true;
+        if (c > 0 && found.filled >= 2 && found.dates * 5 >= found.filled * 4)
             return true;
     }
     return false;

@@ -50,9 +50,9 @@ Detection detectText(const QByteArray &head, bool complete);
 void detectLayout(const QVector<SampleLine> &sample, bool text, ImportOptions *options, QStringList *notes);
 
 // Whether the rows of a workbook's sheet (row 1 first) hold one measurement per row rather than
-// one patient per row: a column named as dates or units, or a column of dates after the first.
-// IDs that repeat beside a single value column do not decide it: a workbook of one patient per
-// row may name a patient twice.
+// one patient per row: a column named as dates or units that does not hold HbA1c values, or a
+// column of dates after the first. IDs that repeat beside a single value column do not decide it:
+// a workbook of one patient per row may name a patient twice.
 bool looksLikeLongForm(const QVector<SampleLine> &rows);
 
 } // namespace labexport

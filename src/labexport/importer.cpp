@@ -119,7 +119,7 @@ public:
             ++m_report->notListed;
             return;
         }
-        constexpr qsizetype kShown = 500;
+        constexpr qsizetype kShown = 300;
         QString shown = text.left(kShown).toString();
         if (text.size() > kShown)
             shown += QStringLiteral("…");
@@ -170,7 +170,7 @@ void fillDuplicateTexts(LineSource &source, ImportReport *report)
             skipKnown();
         }
         if (wanted != report->lines.end() && wanted->line == number) {
-            constexpr qsizetype kShown = 500;
+            constexpr qsizetype kShown = 300;
             wanted->text = line.record.text.left(kShown).toString();
             ++wanted;
             skipKnown();

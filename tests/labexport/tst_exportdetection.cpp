@@ -10,6 +10,7 @@ Q_DECLARE_METATYPE(labexport::Encoding)
 Q_DECLARE_METATYPE(labexport::DateForm)
 Q_DECLARE_METATYPE(labexport::Unit)
 Q_DECLARE_METATYPE(labexport::Role)
+Q_DECLARE_METATYPE(labexport::SampleLine)
 
 namespace {
 
@@ -197,6 +198,13 @@ void TestExportDetection::longForm_data()
                                          << true;
     QTest::newRow("a unit column named") << QVector<SampleLine>{row({"ID", "Value", "Unit"}), row({"P1", "53", "%"})}
                                          << true;
+    QTest::newRow("value columns named as dates")
+        << QVector<SampleLine>{row({"ID", "Date 1", "Date 2"}), row({"P1", "53", "55"}, {text(), number(53), number(55)}),
+                               row({"P2", "61", "60"}, {text(), number(61), number(60)})}
+        << false;
+    QTest::newRow("a date column named, of numbers too large for HbA1c")
+        << QVector<SampleLine>{row({"ID", "Date", "HbA1c"}), row({"P1", "46374", "53"}, {text(), number(46374), number(53)})}
+        << true;
     QTest::newRow("the same ID twice is two patients of one row each")
         << QVector<SampleLine>{row({"ID", "HbA1c"}), row({"P1", "50"}), row({"P1", "60"})} << false;
     QTest::newRow("day numbers without names")

@@ -871,6 +871,10 @@ Spearmanovo rho = %4</translation>
         <source>“%1”</source>
         <translation>„%1“</translation>
     </message>
+    <message>
+        <source>%1 is not a spreadsheet&apos;s serial day number (46374 for 18 December 2026).</source>
+        <translation>%1 není pořadové číslo dne tabulkového procesoru (46374 pro 18. prosince 2026).</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>

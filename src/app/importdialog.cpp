@@ -270,14 +270,21 @@ void ImportDialog::takeControls()
     refresh();
 }
 
-// A new encoding or separator splits the lines anew: the columns are found again for them.
+// A new separator splits the lines anew: the columns are found again for them. A new encoding
+// only reads the same fields with other letters, so the choices stay.
 void ImportDialog::textChosen()
 {
     if (m_showing)
         return;
+    const QChar separator = separatorBox->currentData().toString().at(0);
+    const bool split = separator != m_options.separator;
     m_options.encoding = Encoding(encodingBox->currentData().toInt());
-    m_options.separator = separatorBox->currentData().toString().at(0);
+    m_options.separator = separator;
     readSample();
+    if (!split) {
+        showOptions();
+        return;
+    }
     ImportOptions detected = m_options;
     m_notes.clear();
     detectLayout(m_sample, true, &detected, &m_notes);

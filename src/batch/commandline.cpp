@@ -4,6 +4,7 @@
 
 #include "dates.h"
 #include "encoding.h"
+#include "values.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -185,7 +186,7 @@ bool exportValueValid(ValueKind kind, const QString &value, QString *why)
         return exportSeparator(value).has_value();
     case ValueKind::Decimal:
         *why = QStringLiteral(". or ,");
-        return value == QLatin1String(".") || value == QLatin1String(",");
+        return exportDecimal(value).has_value();
     case ValueKind::Encoding: {
         labexport::Encoding encoding;
         *why = QStringLiteral("UTF-8, UTF-16, Windows-1250, ISO-8859-2 or Windows-1252");
@@ -196,9 +197,11 @@ bool exportValueValid(ValueKind kind, const QString &value, QString *why)
         *why = QStringLiteral("iso, d.M.yyyy, M/d/yyyy, d/M/yyyy or excel");
         return labexport::dateFormFromName(value, &form);
     }
-    case ValueKind::Units:
+    case ValueKind::Units: {
+        labexport::Unit unit;
         *why = QStringLiteral("mmol or percent");
-        return value == QLatin1String("mmol") || value == QLatin1String("percent");
+        return labexport::unitFromName(value, &unit);
+    }
     case ValueKind::SameDay:
         *why = QStringLiteral("keep or mean");
         return value == QLatin1String("keep") || value == QLatin1String("mean");
@@ -403,10 +406,25 @@ QString helpLines(HelpSection section)
 
 std::optional<QChar> exportSeparator(const QString &value)
 {
-    if (value == QLatin1String("tab") || value == QLatin1String("\t") || value == QLatin1String("\\t"))
+    const QString key = value.toLower();
+    if (key == QLatin1String("tab") || key == QLatin1String("\t") || key == QLatin1String("\\t"))
         return QLatin1Char('\t');
-    if (value == QLatin1String(",") || value == QLatin1String(";") || value == QLatin1String("|"))
-        return value.at(0);
+    if (value == QLatin1String(",") || key == QLatin1String("comma"))
+        return QLatin1Char(',');
+    if (value == QLatin1String(";") || key == QLatin1String("semicolon"))
+        return QLatin1Char(';');
+    if (value == QLatin1String("|") || key == QLatin1String("pipe"))
+        return QLatin1Char('|');
+    return std::nullopt;
+}
+
+std::optional<QChar> exportDecimal(const QString &value)
+{
+    const QString key = value.toLower();
+    if (value == QLatin1String(".") || key == QLatin1String("point"))
+        return QLatin1Char('.');
+    if (value == QLatin1String(",") || key == QLatin1String("comma"))
+        return QLatin1Char(',');
     return std::nullopt;
 }
 

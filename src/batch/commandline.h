@@ -44,8 +44,10 @@ struct Options
 
 // Whether the command line reads its input as a laboratory export.
 bool readsExport(const Options &options);
-// The field separator that --separator names.
+// The field separator that --separator names (, ; | tab, or comma, semicolon, pipe).
 std::optional<QChar> exportSeparator(const QString &value);
+// The decimal separator that --decimal names (. or , or point, comma).
+std::optional<QChar> exportDecimal(const QString &value);
 
 // Parses the arguments that follow the program name. On bad usage returns false and sets error to
 // a one-line reason. Besides the values themselves it checks that no output names the input, the

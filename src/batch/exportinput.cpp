@@ -113,7 +113,7 @@ ExportRead readExportInput(const Options &options, QVector<PatientRecord> *recor
             sample = labexport::sampleText(head, complete, import.encoding, import.separator);
         }
         if (!options.decimal.isEmpty())
-            import.decimal = options.decimal.at(0);
+            import.decimal = *exportDecimal(options.decimal);
     }
 
     QStringList header;
@@ -154,10 +154,8 @@ ExportRead readExportInput(const Options &options, QVector<PatientRecord> *recor
     }
     if (!options.unitColumn.isEmpty())
         import.unit = labexport::Unit::PerLine;
-    else if (options.units == QLatin1String("mmol"))
-        import.unit = labexport::Unit::MmolPerMol;
-    else if (options.units == QLatin1String("percent"))
-        import.unit = labexport::Unit::Percent;
+    else if (!options.units.isEmpty())
+        labexport::unitFromName(options.units, &import.unit);
     if (!options.dateFormat.isEmpty())
         labexport::dateFormFromName(options.dateFormat, &import.dateForm);
     if (options.sameDay == QLatin1String("mean"))

@@ -215,7 +215,16 @@ QString dateFormPattern(DateForm form)
 
 bool dateFormFromName(const QString &name, DateForm *form)
 {
-    const QString key = name.trimmed().toLower();
+    // dd.MM.yyyy and %d.%m.%Y name the same form as d.M.yyyy.
+    QString key = name.trimmed();
+    key.replace(QLatin1String("%Y"), QLatin1String("yyyy"));
+    key.replace(QLatin1String("%d"), QLatin1String("d"));
+    key.replace(QLatin1String("%m"), QLatin1String("m"));
+    key = key.toLower();
+    key.replace(QLatin1String("dd"), QLatin1String("d"));
+    key.replace(QLatin1String("mm"), QLatin1String("m"));
+    if (key == QLatin1String("yyyy-m-d"))
+        key = QStringLiteral("yyyy-mm-dd");
     if (key == QLatin1String("iso") || key == QLatin1String("iso 8601") || key == QLatin1String("iso8601")
         || key == QLatin1String("yyyy-mm-dd")) {
         *form = DateForm::Iso;

@@ -179,6 +179,9 @@ bool encodingFromName(const QString &name, Encoding *encoding)
         {"windows1250", Encoding::Windows1250}, {"cp1250", Encoding::Windows1250}, {"win1250", Encoding::Windows1250},
         {"iso88592", Encoding::Iso8859_2}, {"latin2", Encoding::Iso8859_2},    {"windows1252", Encoding::Windows1252},
         {"cp1252", Encoding::Windows1252}, {"win1252", Encoding::Windows1252},
+        // Latin-1 texts read the same in Windows-1252, which fills the range Latin-1 leaves to
+        // control characters.
+        {"iso88591", Encoding::Windows1252}, {"latin1", Encoding::Windows1252},
     };
     for (const auto &entry : kNames) {
         if (key == QLatin1String(entry.first)) {

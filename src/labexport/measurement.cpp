@@ -201,6 +201,9 @@ QString describeFault(const LineVerdict &verdict, const QVector<QStringView> &fi
     case LineFault::NoDate:
         return QCoreApplication::translate("LabExport", "The date is empty.");
     case LineFault::NotADate:
+        if (options.dateForm == DateForm::ExcelSerial)
+            return QCoreApplication::translate("LabExport", "%1 is not a spreadsheet's serial day number (46374 for 18 December 2026).")
+                .arg(quotedField(field));
         return QCoreApplication::translate("LabExport", "%1 is not a date in the form %2.").arg(quotedField(field), dateFormPattern(options.dateForm));
     case LineFault::ImpossibleDate:
         return QCoreApplication::translate("LabExport", "%1 names no day of the calendar after 1899.").arg(quotedField(field));

@@ -212,6 +212,11 @@ void TestImport::newSeparatorSplitsAgain()
     QCOMPARE(dialog.idBox->currentData().toInt(), 0);
     QCOMPARE(dialog.valueBox->currentData().toInt(), 2);
     QVERIFY(dialog.importButton->isEnabled());
+    // Another encoding keeps the columns the user chose.
+    choose(dialog.dateBox, -1);
+    choose(dialog.encodingBox, int(labexport::Encoding::Windows1252));
+    QCOMPARE(dialog.dateBox->currentData().toInt(), -1);
+    QCOMPARE(dialog.options().encoding, labexport::Encoding::Windows1252);
 }
 
 void TestImport::previewMarksEachLine()

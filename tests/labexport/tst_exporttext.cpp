@@ -148,7 +148,7 @@ void TestExportText::detectsEncoding_data()
     QTest::newRow("utf-8 cut inside a letter") << QByteArray("Pacient;Datum odb\xC4") << false << Encoding::Utf8;
     QTest::newRow("utf-8 mark") << QByteArray("\xEF\xBB\xBFid;value\n") << true << Encoding::Utf8;
     QTest::newRow("utf-16 mark") << QByteArray("\xFF\xFEi\0d\0", 6) << true << Encoding::Utf16;
-    QTest::newRow("utf-16 without a mark") << QByteArray("i\0d\0;\0v\0a\0l\0u\0e\0\n\0P\0001\0", 24) << true
+    QTest::newRow("utf-16 without a mark") << QByteArray("i\0d\0;\0v\0a\0l\0u\0e\0\n\0P\0001\0", 22) << true
                                            << Encoding::Utf16;
     QTest::newRow("windows-1250 czech")
         << QByteArray("Pacient;Datum odb\xECru;V\xFDsledek\n\x8Atefan \xC8\x65rn\xFD;1.2.2026;53\n\x8Eofie \xD8\xEDha;2.2.2026;48\n")

@@ -27,7 +27,26 @@ private slots:
     void parsesUnits_data();
     void parsesUnits();
     void convertsPercent();
+    void namesOfForms();
 };
+
+// The names the batch command takes for a date form, as people write them.
+void TestExportValues::namesOfForms()
+{
+    const QList<std::pair<const char *, DateForm>> names{
+        {"iso", DateForm::Iso},         {"yyyy-MM-dd", DateForm::Iso},           {"%Y-%m-%d", DateForm::Iso},
+        {"d.M.yyyy", DateForm::DayMonthYear}, {"dd.MM.yyyy", DateForm::DayMonthYear}, {"%d.%m.%Y", DateForm::DayMonthYear},
+        {"M/d/yyyy", DateForm::MonthDayYear}, {"MM/dd/yyyy", DateForm::MonthDayYear}, {"d/M/yyyy", DateForm::DayMonthSlash},
+        {"dd/mm/yyyy", DateForm::DayMonthSlash}, {"excel", DateForm::ExcelSerial}};
+    for (const auto &[name, form] : names) {
+        DateForm read = DateForm::Iso;
+        QVERIFY2(dateFormFromName(QString::fromLatin1(name), &read), name);
+        QVERIFY2(read == form, name);
+    }
+    DateForm ignored;
+    QVERIFY(!dateFormFromName(QStringLiteral("yyyy.MM.dd"), &ignored));
+    QVERIFY(!dateFormFromName(QStringLiteral("d.M.yy"), &ignored));
+}
 
 void TestExportValues::parsesDates_data()
 {

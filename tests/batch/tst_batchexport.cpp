@@ -80,6 +80,7 @@ private slots:
     void badUsage_data();
     void badUsage();
     void parsesOptions();
+    void longWorkbookDetected();
     void wideWorkbookAsBefore();
 
 private:
@@ -236,6 +237,19 @@ void TestBatchExport::parsesOptions()
     for (const char *option : {"--long", "--id-column", "--date-column", "--value-column", "--unit-column", "--separator",
                                "--decimal", "--encoding", "--date-format", "--units", "--rejected"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
+}
+
+// A workbook in long form is found without --long and read as the dialog reads it.
+void TestBatchExport::longWorkbookDetected()
+{
+    const Result result = runBatch(m_dir.path(), {QStringLiteral("--extended"), QStringLiteral("--csv"), QStringLiteral("-"),
+                                                  QStringLiteral(HBA1C_SOURCE_DIR "/examples/lab-export-us.xlsx")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(result.err).contains(QLatin1String("2 of 43 lines left out")), result.err.constData());
+    const QStringList patients = patientsOf(result.out).split(QLatin1Char(' '));
+    QCOMPARE(patients.size(), 10);
+    // 4410226: 6.5 % and six more, as check_examples.py reads them.
+    QCOMPARE(patients.first(), QStringLiteral("4410226:7:44.4186"));
 }
 
 // A workbook of one patient per row reads as it always did: no note, the same patients.

@@ -30,10 +30,10 @@ bool isSerialDay(double value) { return std::isfinite(value) && value >= 1 && va
 
 } // namespace
 
-WorkbookLines::WorkbookLines(std::shared_ptr<const xlsx::Document> document, int columns)
+WorkbookLines::WorkbookLines(std::shared_ptr<const xlsx::Document> document, int columns, int rows)
     : m_document(std::move(document))
 {
-    m_lastRow = m_document ? m_document->lastRow() : 0;
+    m_lastRow = rows > 0 ? rows : (m_document ? m_document->lastRow() : 0);
     const int last = columns > 0 ? columns : (m_document ? m_document->lastColumn() : 0);
     m_columns = std::min(last, kMaxExportColumns);
 }
@@ -114,6 +114,6 @@ bool isLongForm(const xlsx::Document &document)
 {
     // The document is the caller's: a copy of the pointer that owns nothing.
     WorkbookLines lines(std::shared_ptr<const xlsx::Document>(&document, [](const xlsx::Document *) {}),
-                        kDetectionColumns);
+                        kDetectionColumns, kDetectionRows);
     return labexport::looksLikeLongForm(labexport::readSample(lines, kDetectionRows));
 }

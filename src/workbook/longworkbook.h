@@ -15,9 +15,10 @@ inline constexpr int kMaxExportColumns = 256;
 class WorkbookLines final : public labexport::LineSource
 {
 public:
-    // Reads rows 1 to the last of the document, columns 1 to columns (at most kMaxExportColumns;
-    // 0: up to the document's last column).
-    explicit WorkbookLines(std::shared_ptr<const xlsx::Document> document, int columns = 0);
+    // Reads rows 1 to rows (0: to the document's last row), columns 1 to columns (at most
+    // kMaxExportColumns; 0: to the document's last column). Finding the last row or column looks
+    // at every cell, so a glance at the first rows gives both.
+    explicit WorkbookLines(std::shared_ptr<const xlsx::Document> document, int columns = 0, int rows = 0);
 
     Status next(labexport::SourceLine *line, QString *reason) override;
     int percent() const override;

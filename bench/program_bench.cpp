@@ -2,6 +2,7 @@
 //
 // Usage: hba1c-bench-program open IN.xlsx
 //        hba1c-bench-program open-parts IN.xlsx
+//        hba1c-bench-program tables IN.xlsx
 //        hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]
 //
 // open:  the main window itself, shown, runs its "Open File" command on IN.xlsx (the file dialog
@@ -13,12 +14,20 @@
 // graph: after the same reading and scoring (not counted), creates the groups graph of all
 //        patients (ResultSubWindow) at a fixed size, shows it and times its first paint, then K
 //        repaints, in milliseconds.
+// tables: the main window opens IN.xlsx as for open, then the patients table is worked as a user
+//        works it, each step timed with the window's repaint: "Filter IDs" typed letter by letter
+//        and emptied again (filter_key_*), sorted by each title of the patients table and by a
+//        method of the method results table (sort_*), typed again while sorted by ID
+//        (filter_key_sorted_*), the verdict and mark choices (choice_*), and a mark set while the
+//        table shows the patients not marked yet (mark_ms).
 //
 // Lines are "key value", for bench/run to read. Run in a scratch folder: the settings store reads
 // config.ini from the working directory and writes the defaults there when it has none.
 
 #include "cconfig.h"
 #include "centres.h"
+#include "filterchoices.h"
+#include "patientsfilter.h"
 #include "inputreader.h"
 #include "mainwindow.h"
 #include "patientscore.h"
@@ -30,11 +39,16 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QPixmap>
 #include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -148,6 +162,85 @@ int runMainWindowOpen(const QString &fileName)
     return status;
 }
 
+// Median and largest of times, for the lines "key_median_ms" and "key_max_ms".
+void printTimes(const char *key, std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    std::printf("%s_median_ms %.3f\n%s_max_ms %.3f\n", key, times.empty() ? 0.0 : times[times.size() / 2],
+                key, times.empty() ? 0.0 : times.back());
+}
+
+int runTables(const QString &fileName)
+{
+    ScriptedPrompts prompts(fileName);
+    Prompts::install(&prompts);
+    int status = 0;
+    {
+        MainWindow window;
+        window.resize(1200, 800);
+        window.show();
+        QApplication::processEvents();
+        window.open();
+        QApplication::processEvents();
+        const int rows = window.patientsModel ? window.patientsModel->rowCount() : 0;
+        std::printf("rows %d\n", rows);
+        // One step: what it does and the repaint of the window, events included.
+        QElapsedTimer timer;
+        const auto step = [&window, &timer](const std::function<void()> &action) {
+            timer.restart();
+            action();
+            QApplication::processEvents();
+            window.repaint();
+            return timer.nsecsElapsed() / 1e6;
+        };
+        const QStringList typed{"P", "P0", "P00", "P000", "P0001", "P000", "P00", "P0", "P", ""};
+        const auto typeAll = [&] {
+            std::vector<double> times;
+            for (const QString &text : typed)
+                times.push_back(step([&] { window.filterEdit->setText(text); }));
+            return times;
+        };
+        printTimes("filter_key", typeAll());
+
+        QHeaderView *columns = window.patientsView->horizontalHeader();
+        std::printf("sort_id_ms %.3f\n", step([&] { emit columns->sectionClicked(0); }));
+        std::printf("sort_id_descending_ms %.3f\n", step([&] { emit columns->sectionClicked(0); }));
+        printTimes("filter_key_sorted", typeAll());
+        std::printf("sort_verdict_ms %.3f\n", step([&] { emit columns->sectionClicked(1); }));
+        std::printf("sort_mark_ms %.3f\n", step([&] { emit columns->sectionClicked(2); }));
+        std::printf("sort_method_ms %.3f\n",
+                    step([&] { emit window.resultsView->verticalHeader()->sectionClicked(1); }));
+        std::printf("sort_none_ms %.3f\n", step([&] {
+                        emit window.resultsView->verticalHeader()->sectionClicked(1);
+                        emit window.resultsView->verticalHeader()->sectionClicked(1);
+                    }) / 2);
+
+        std::vector<double> choices;
+        const QList<QAction *> verdicts = window.filterChoices->verdictButton->menu()->actions();
+        const QList<QAction *> marks = window.filterChoices->markButton->menu()->actions();
+        for (int index = 1; index < verdicts.size(); ++index)
+            choices.push_back(step([&] { verdicts[index]->trigger(); }));
+        choices.push_back(step([&] { verdicts[0]->trigger(); }));
+        for (int index = 1; index < marks.size(); ++index)
+            choices.push_back(step([&] { marks[index]->trigger(); }));
+        printTimes("choice", choices);
+
+        for (QAction *action : marks)
+            if (action->data().toInt() == CPatientsFilter::NoMark)
+                action->trigger();
+        QApplication::processEvents();
+        const int shownBefore = window.patientsView->model()->rowCount();
+        std::printf("mark_ms %.3f\n", step([&] {
+                        window.contextRow = window.patientRow(window.patientsView->model()->index(0, 0));
+                        window.setKvad1();
+                    }));
+        if (rows == 0 || prompts.failed || window.patientsView->model()->rowCount() != shownBefore - 1)
+            status = 1;
+    }
+    Prompts::install(nullptr);
+    return status;
+}
+
 int runOpen(const QString &fileName)
 {
     QElapsedTimer total;
@@ -225,7 +318,7 @@ int runGraph(const QString &fileName, int width, int height, int repaints)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: hba1c-bench-program open|open-parts IN.xlsx\n"
+    std::fprintf(stderr, "usage: hba1c-bench-program open|open-parts|tables IN.xlsx\n"
                          "       hba1c-bench-program graph IN.xlsx [WIDTH HEIGHT] [--repaints K]\n");
     return 2;
 }
@@ -249,6 +342,8 @@ int main(int argc, char **argv)
         return runMainWindowOpen(fileName);
     if (mode == QLatin1String("open-parts"))
         return runOpen(fileName);
+    if (mode == QLatin1String("tables"))
+        return runTables(fileName);
     if (mode != QLatin1String("graph"))
         return usage();
     int width = 1000;

@@ -386,6 +386,77 @@ Spearmanovo rho = %4</translation>
         <source>Method results</source>
         <translation>Výsledky metod</translation>
     </message>
+    <message>
+        <source>–</source>
+        <comment>verdict of a patient with fewer visits than the minimum</comment>
+        <translation>–</translation>
+    </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>First visit</source>
+        <translation>První návštěva</translation>
+    </message>
+    <message>
+        <source>Last visit</source>
+        <translation>Poslední návštěva</translation>
+    </message>
+</context>
+<context>
+    <name>FilterChoices</name>
+    <message>
+        <source>Marked</source>
+        <translation>Označení</translation>
+    </message>
+    <message>
+        <source>Not marked</source>
+        <translation>Neoznačení</translation>
+    </message>
+    <message>
+        <source>All verdicts</source>
+        <translation>Všechny výsledky</translation>
+    </message>
+    <message>
+        <source>All marks</source>
+        <translation>Všechna označení</translation>
+    </message>
+    <message>
+        <source>Verdict %1</source>
+        <translation>Výsledek %1</translation>
+    </message>
+    <message>
+        <source>Ideal %1</source>
+        <translation>Ideál %1</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Výsledek</translation>
+    </message>
+    <message>
+        <source>Ideal</source>
+        <translation>Ideál</translation>
+    </message>
+    <message>
+        <source>Shows only the patients whose verdict (method results) places them in one quadrant. Now: %1.</source>
+        <translation>Zobrazí jen pacienty, jejichž výsledek metod je řadí do jednoho kvadrantu. Nyní: %1.</translation>
+    </message>
+    <message>
+        <source>Shows only the patients with one ideal quadrant mark, with any mark or with none. Now: %1.</source>
+        <translation>Zobrazí jen pacienty s jedním označeným ideálním kvadrantem, s jakýmkoli označením nebo bez označení. Nyní: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>GraphProvenance</name>
+    <message>
+        <source>%1, sheet %2</source>
+        <translation>%1, list %2</translation>
+    </message>
+    <message>
+        <source>%1 (from %2)</source>
+        <translation>%1 (z %2)</translation>
+    </message>
 </context>
 <context>
     <name>ImportDialog</name>
@@ -924,7 +995,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation>Otevřít soubor</translation>
+        <translation type="vanished">Otevřít soubor</translation>
     </message>
     <message>
         <source>ctrl+o</source>
@@ -944,7 +1015,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation>Ukončit</translation>
+        <translation type="vanished">Ukončit</translation>
     </message>
     <message>
         <source>ctrl+q</source>
@@ -952,7 +1023,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export graph</source>
-        <translation>Exportovat graf</translation>
+        <translation type="vanished">Exportovat graf</translation>
     </message>
     <message>
         <source>Export currently selected graph to svg</source>
@@ -960,7 +1031,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Settings</source>
-        <translation>Nastavení</translation>
+        <translation type="vanished">Nastavení</translation>
     </message>
     <message>
         <source>ctrl+t</source>
@@ -968,7 +1039,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Save data analysis</source>
-        <translation>Uložit analýzu dat</translation>
+        <translation type="vanished">Uložit analýzu dat</translation>
     </message>
     <message>
         <source>ctrl+d</source>
@@ -984,7 +1055,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Close file</source>
-        <translation>Zavřít soubor</translation>
+        <translation type="vanished">Zavřít soubor</translation>
     </message>
     <message>
         <source>ctrl+h</source>
@@ -992,7 +1063,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>File</source>
-        <translation>Soubor</translation>
+        <translation type="vanished">Soubor</translation>
     </message>
     <message>
         <source>Legend</source>
@@ -1184,11 +1255,11 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>About</source>
-        <translation>O programu</translation>
+        <translation type="vanished">O programu</translation>
     </message>
     <message>
         <source>Help</source>
-        <translation>Nápověda</translation>
+        <translation type="vanished">Nápověda</translation>
     </message>
     <message>
         <source>Only one workbook can be open at a time. %1 is opened; not opened: %2</source>
@@ -1248,7 +1319,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Analysis</source>
-        <translation>Analýza</translation>
+        <translation type="vanished">Analýza</translation>
     </message>
     <message>
         <source>No data to compare</source>
@@ -1256,7 +1327,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Import marks...</source>
-        <translation>Importovat označení...</translation>
+        <translation type="vanished">Importovat označení...</translation>
     </message>
     <message>
         <source>Read ideal quadrant marks from a CSV file</source>
@@ -1264,7 +1335,7 @@ Spearmanovo rho = %4</translation>
     </message>
     <message>
         <source>Export marks...</source>
-        <translation>Exportovat označení...</translation>
+        <translation type="vanished">Exportovat označení...</translation>
     </message>
     <message>
         <source>Write the ideal quadrant marks to a CSV file</source>
@@ -1352,7 +1423,7 @@ No mark was changed.</source>
     </message>
     <message>
         <source>Import laboratory export...</source>
-        <translation>Importovat laboratorní export...</translation>
+        <translation type="vanished">Importovat laboratorní export...</translation>
     </message>
     <message>
         <source>Read a laboratory&apos;s export of one HbA1c measurement per line (CSV or a workbook), with dates and units</source>
@@ -1405,6 +1476,110 @@ No mark was changed.</source>
     <message>
         <source>%1 holds no marks: %2. No mark was changed.</source>
         <translation>%1 neobsahuje žádná označení: %2. Žádné označení nebylo změněno.</translation>
+    </message>
+    <message>
+        <source>&amp;Open File</source>
+        <translation>&amp;Otevřít soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Save file</source>
+        <translation>&amp;Uložit soubor</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>U&amp;končit</translation>
+    </message>
+    <message>
+        <source>&amp;Export graph</source>
+        <translation>&amp;Exportovat graf</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttings</source>
+        <translation>Nas&amp;tavení</translation>
+    </message>
+    <message>
+        <source>Save data &amp;analysis</source>
+        <translation>Uložit &amp;analýzu dat</translation>
+    </message>
+    <message>
+        <source>&amp;Import marks...</source>
+        <translation>&amp;Importovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+m</source>
+        <translation>ctrl+m</translation>
+    </message>
+    <message>
+        <source>Export &amp;marks...</source>
+        <translation>Expo&amp;rtovat označení...</translation>
+    </message>
+    <message>
+        <source>ctrl+shift+m</source>
+        <translation>ctrl+shift+m</translation>
+    </message>
+    <message>
+        <source>&amp;Groups graph</source>
+        <translation>&amp;Graf skupin</translation>
+    </message>
+    <message>
+        <source>&amp;Close file</source>
+        <translation>&amp;Zavřít soubor</translation>
+    </message>
+    <message>
+        <source>Open &amp;Recent</source>
+        <translation>Otevřít &amp;nedávný</translation>
+    </message>
+    <message>
+        <source>Open one of the workbooks opened last</source>
+        <translation>Otevře jeden z naposledy otevřených sešitů</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Soubor</translation>
+    </message>
+    <message>
+        <source>&amp;Method agreement</source>
+        <translation>&amp;Shoda metod</translation>
+    </message>
+    <message>
+        <source>&amp;Analysis</source>
+        <translation>&amp;Analýza</translation>
+    </message>
+    <message>
+        <source>&amp;Methods</source>
+        <translation>&amp;Metody</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;O programu</translation>
+    </message>
+    <message>
+        <source>&amp;Window</source>
+        <translation>&amp;Okno</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Nápověda</translation>
+    </message>
+    <message>
+        <source>Click a column&apos;s title to sort by it; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na název sloupce se podle něj seřadí; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Click a method to sort the patients by its result; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na metodu se pacienti seřadí podle jejího výsledku; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>Uloženo: %1</translation>
+    </message>
+    <message>
+        <source>Click an ID to sort the patients by ID; click again to reverse the order, a third time for the workbook&apos;s order.</source>
+        <translation>Klepnutím na ID se pacienti seřadí podle ID; dalším klepnutím se pořadí obrátí, třetím se vrátí pořadí sešitu.</translation>
+    </message>
+    <message>
+        <source>Import &amp;laboratory export...</source>
+        <translation>Importovat &amp;laboratorní export...</translation>
     </message>
 </context>
 <context>
@@ -1503,6 +1678,25 @@ No mark was changed.</source>
     </message>
 </context>
 <context>
+    <name>RecentFiles</name>
+    <message>
+        <source>&amp;Clear list</source>
+        <translation>&amp;Vymazat seznam</translation>
+    </message>
+    <message>
+        <source>Forget the files opened last</source>
+        <translation>Zapomene naposledy otevřené soubory</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
     <name>ResultSubWindow</name>
     <message>
         <source>Median difference</source>
@@ -1587,6 +1781,10 @@ No mark was changed.</source>
     <message>
         <source>%1 per year</source>
         <translation>%1 za rok</translation>
+    </message>
+    <message>
+        <source>Left out for want of a value or of visits: %1</source>
+        <translation>Vynecháno pro chybějící hodnotu nebo málo návštěv: %1</translation>
     </message>
 </context>
 <context>
@@ -1687,6 +1885,22 @@ No mark was changed.</source>
         <source>Only for data with visit dates: import a laboratory export (File &gt; Import laboratory export...).</source>
         <translation>Jen pro data s daty návštěv: importujte laboratorní export (Soubor &gt; Importovat laboratorní export...).</translation>
     </message>
+    <message>
+        <source>Include</source>
+        <translation>Zahrnout</translation>
+    </message>
+    <message>
+        <source>every patient</source>
+        <translation>každý pacient</translation>
+    </message>
+    <message>
+        <source>A patient with fewer HbA1c values is not classified: no verdict, no quadrant, and no part in the centres or the method agreement. Its results are still shown.</source>
+        <translation>Pacient s menším počtem hodnot HbA1c není zařazen: nemá hodnocení ani kvadrant a nepodílí se na středech ani na shodě metod. Jeho výsledky se přesto zobrazují.</translation>
+    </message>
+    <message>
+        <source>Minimum visits</source>
+        <translation>Nejmenší počet návštěv</translation>
+    </message>
 </context>
 <context>
     <name>SvgExport</name>
@@ -1697,6 +1911,65 @@ No mark was changed.</source>
     <message>
         <source>The SVG file could not be started.</source>
         <translation>Zápis souboru SVG nelze zahájit.</translation>
+    </message>
+</context>
+<context>
+    <name>WindowMenu</name>
+    <message>
+        <source>Cl&amp;ose</source>
+        <translation>&amp;Zavřít</translation>
+    </message>
+    <message>
+        <source>Close the current window</source>
+        <translation>Zavře aktuální okno</translation>
+    </message>
+    <message>
+        <source>Close &amp;all</source>
+        <translation>Zavřít &amp;vše</translation>
+    </message>
+    <message>
+        <source>Close all windows</source>
+        <translation>Zavře všechna okna</translation>
+    </message>
+    <message>
+        <source>&amp;Tile</source>
+        <translation>&amp;Dlaždice</translation>
+    </message>
+    <message>
+        <source>Arrange the windows side by side</source>
+        <translation>Uspořádá okna vedle sebe</translation>
+    </message>
+    <message>
+        <source>&amp;Cascade</source>
+        <translation>&amp;Kaskáda</translation>
+    </message>
+    <message>
+        <source>Arrange the windows in a cascade</source>
+        <translation>Uspořádá okna do kaskády</translation>
+    </message>
+    <message>
+        <source>Ne&amp;xt</source>
+        <translation>Da&amp;lší</translation>
+    </message>
+    <message>
+        <source>Go to the next window</source>
+        <translation>Přejde na další okno</translation>
+    </message>
+    <message>
+        <source>Pre&amp;vious</source>
+        <translation>&amp;Předchozí</translation>
+    </message>
+    <message>
+        <source>Go to the previous window</source>
+        <translation>Přejde na předchozí okno</translation>
+    </message>
+    <message>
+        <source>&amp;%1 %2</source>
+        <translation>&amp;%1 %2</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>

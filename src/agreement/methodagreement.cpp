@@ -112,9 +112,11 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
 {
     MethodAgreement result;
     const int patients = std::min(records.size(), scores.size());
-    result.patients = patients;
     if (visits.size() < patients)
         visits = visitMeasures(records);
+    // A patient that is not classified (too few visits) is left out of every count below.
+    for (int p = 0; p < patients; ++p)
+        result.patients += scores.at(p).classified ? 1 : 0;
 
     std::vector<std::array<quint8, kCombinationCount>> quadrants(static_cast<std::size_t>(patients));
     for (int p = 0; p < patients; ++p) {
@@ -123,7 +125,7 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
             quadrants[std::size_t(p)][std::size_t(c)] = q <= 4 ? quint8(q) : 0;
         }
         const qint32 mark = records.at(p).idealKvadrant;
-        if (mark >= 1 && mark <= 4)
+        if (mark >= 1 && mark <= 4 && scores.at(p).classified)
             ++result.markedPatients;
     }
 
@@ -153,7 +155,7 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
             for (int p = 0; p < patients; ++p) {
                 const int wanted = idealLetter(records.at(p).idealKvadrant, convergence);
                 const double value = convergence ? scores.at(p).convergence[method] : scores.at(p).variability[method];
-                if (wanted < 0 || std::isnan(value))
+                if (wanted < 0 || std::isnan(value) || !scores.at(p).classified)
                     continue;
                 const int own = isBetter(value, centre) ? 0 : 1;
                 ++counts[std::size_t(wanted * 2 + own)];
@@ -164,8 +166,10 @@ MethodAgreement computeAgreement(QVector<PatientRecord> records, QVector<Patient
 
     std::vector<std::vector<double>> columns(kMeasures, std::vector<double>(std::size_t(patients)));
     for (int p = 0; p < patients; ++p) {
+        const bool classified = scores.at(p).classified;
         for (int measure = 0; measure < kMeasures; ++measure)
-            columns[std::size_t(measure)][std::size_t(p)] = measureValue(scores.at(p), visits.at(p), measure);
+            columns[std::size_t(measure)][std::size_t(p)] =
+                classified ? measureValue(scores.at(p), visits.at(p), measure) : kNotANumber;
     }
     const RankCorrelator correlator(std::move(columns));
     // The pairs first, then each measure with itself; every item writes its own entry.

@@ -41,8 +41,8 @@ struct IdealAgreement
 
 struct MethodAgreement
 {
-    qint64 patients = 0;
-    qint64 markedPatients = 0; // with an ideal quadrant 1 to 4
+    qint64 patients = 0;       // classified: a patient with too few visits takes no part
+    qint64 markedPatients = 0; // classified, with an ideal quadrant 1 to 4
 
     // Combination against combination, for the pairs c1 < c2 in pairIndex order; and each
     // combination against itself (over the patients with a quadrant under it), for the diagonal

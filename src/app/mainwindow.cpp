@@ -6,7 +6,9 @@
 #include "centres.h"
 #include "contextmenukeys.h"
 #include "convergence.h"
+#include "filterchoices.h"
 #include "filterfield.h"
+#include "graphprovenance.h"
 #include "graphsubwindow.h"
 #include "graphwindowsize.h"
 #include "inputreader.h"
@@ -15,11 +17,14 @@
 #include "patientsfilter.h"
 #include "patientsmodel.h"
 #include "prompts.h"
+#include "recentfiles.h"
+#include "resultscolumns.h"
 #include "resultsubwindow.h"
 #include "resultsworkbook.h"
 #include "settingsdialog.h"
 #include "svgexport.h"
 #include "timeaxis.h"
+#include "units.h"
 #include "variability.h"
 #include "workbookfiles.h"
 #include "workprogress.h"
@@ -42,6 +47,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSet>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -120,52 +126,59 @@ void MainWindow::createActions()
         return QKeySequence(text, QKeySequence::NativeText);
     };
 
-    openAction = new QAction(tr("Open File"), this);
+    openAction = new QAction(tr("&Open File"), this);
     openAction->setShortcut(shortcut(tr("ctrl+o")));
     openAction->setStatusTip(tr("Open xlsx file with data"));
     connect(openAction, &QAction::triggered, this, &MainWindow::open);
 
-    saveAction = new QAction(tr("Save file"), this);
+    saveAction = new QAction(tr("&Save file"), this);
     saveAction->setShortcut(shortcut(tr("ctrl+s")));
     connect(saveAction, &QAction::triggered, this, &MainWindow::save);
 
-    exitAction = new QAction(tr("Exit"), this);
+    exitAction = new QAction(tr("E&xit"), this);
     exitAction->setShortcut(shortcut(tr("ctrl+q")));
     connect(exitAction, &QAction::triggered, this, [this] {
         if (close())
             QCoreApplication::quit();
     });
 
-    exportGraphAction = new QAction(tr("Export graph"), this);
+    exportGraphAction = new QAction(tr("&Export graph"), this);
     exportGraphAction->setShortcuts(QKeySequence::Print);
     exportGraphAction->setStatusTip(tr("Export currently selected graph to svg"));
     connect(exportGraphAction, &QAction::triggered, this, &MainWindow::saveSvg);
 
-    settingsAction = new QAction(tr("Settings"), this);
+    settingsAction = new QAction(tr("Se&ttings"), this);
     settingsAction->setShortcut(shortcut(tr("ctrl+t")));
     connect(settingsAction, &QAction::triggered, this, &MainWindow::editConfig);
 
-    saveAnalysisAction = new QAction(tr("Save data analysis"), this);
+    saveAnalysisAction = new QAction(tr("Save data &analysis"), this);
     saveAnalysisAction->setShortcut(shortcut(tr("ctrl+d")));
     connect(saveAnalysisAction, &QAction::triggered, this, &MainWindow::savePrepareAnova);
 
-    importMarksAction = new QAction(tr("Import marks..."), this);
+    importMarksAction = new QAction(tr("&Import marks..."), this);
+    importMarksAction->setShortcut(shortcut(tr("ctrl+m")));
     importMarksAction->setStatusTip(tr("Read ideal quadrant marks from a CSV file"));
     connect(importMarksAction, &QAction::triggered, this, &MainWindow::importMarks);
-    exportMarksAction = new QAction(tr("Export marks..."), this);
+    exportMarksAction = new QAction(tr("Export &marks..."), this);
+    exportMarksAction->setShortcut(shortcut(tr("ctrl+shift+m")));
     exportMarksAction->setStatusTip(tr("Write the ideal quadrant marks to a CSV file"));
     connect(exportMarksAction, &QAction::triggered, this, &MainWindow::exportMarks);
 
-    groupsGraphAction = new QAction(tr("Groups graph"), this);
+    groupsGraphAction = new QAction(tr("&Groups graph"), this);
     groupsGraphAction->setShortcut(shortcut(tr("ctrl+l")));
     connect(groupsGraphAction, &QAction::triggered, this, &MainWindow::split);
 
-    closeFileAction = new QAction(tr("Close file"), this);
+    closeFileAction = new QAction(tr("&Close file"), this);
     closeFileAction->setShortcut(shortcut(tr("ctrl+h")));
     connect(closeFileAction, &QAction::triggered, this, &MainWindow::closeFile);
 
-    fileMenu = menuBar()->addMenu(tr("File"));
+    recentFiles = new RecentFiles(new QMenu(tr("Open &Recent"), menuBar()));
+    recentFiles->menu()->menuAction()->setStatusTip(tr("Open one of the workbooks opened last"));
+    connect(recentFiles, &RecentFiles::openRequested, this, &MainWindow::openRecent);
+
+    fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(openAction);
+    fileMenu->addMenu(recentFiles->menu());
     fileMenu->addAction(saveAction);
     fileMenu->addAction(exportGraphAction);
     fileMenu->addAction(settingsAction);
@@ -177,24 +190,27 @@ void MainWindow::createActions()
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
 
-    agreementAction = new QAction(tr("Method agreement"), this);
+    agreementAction = new QAction(tr("&Method agreement"), this);
     agreementAction->setShortcut(shortcut(tr("ctrl+g")));
     agreementAction->setStatusTip(tr("How far the method combinations agree with each other and with the ideal marks"));
     agreementAction->setEnabled(false);
     connect(agreementAction, &QAction::triggered, this, &MainWindow::methodAgreement);
-    analysisMenu = menuBar()->addMenu(tr("Analysis"));
+    analysisMenu = menuBar()->addMenu(tr("&Analysis"));
     analysisMenu->addAction(agreementAction);
 
-    methodsAction = new QAction(tr("Methods"), this);
+    methodsAction = new QAction(tr("&Methods"), this);
     methodsAction->setShortcuts(QKeySequence::HelpContents);
     methodsAction->setStatusTip(tr("How every measure, centre and quadrant is computed"));
     connect(methodsAction, &QAction::triggered, this, &MainWindow::showMethods);
 
-    aboutAction = new QAction(tr("About"), this);
+    aboutAction = new QAction(tr("&About"), this);
     aboutAction->setMenuRole(QAction::AboutRole);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 
-    helpMenu = menuBar()->addMenu(tr("Help"));
+    // Filled once the graph area is there.
+    windowMenu = menuBar()->addMenu(tr("&Window"));
+
+    helpMenu = menuBar()->addMenu(tr("&Help"));
     helpMenu->addAction(methodsAction);
     helpMenu->addAction(aboutAction);
 }
@@ -212,6 +228,7 @@ void MainWindow::createWidgets()
     mdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     graphColumn->addWidget(mdiArea);
+    createWindowMenu();
 
     auto *bottom = new QWidget;
     bottom->setMinimumHeight(200);
@@ -273,9 +290,16 @@ void MainWindow::createWidgets()
     filterEdit->setAccessibleName(tr("Filter IDs"));
     filterEdit->setToolTip(tr("Shows only the patients whose ID contains this text, upper and "
                               "lower case alike. Esc shows all patients again."));
-    sidePanelLayout->addWidget(filterEdit);
     patientsFilter = new CPatientsFilter(this);
     connect(filterEdit, &QLineEdit::textChanged, patientsFilter, &CPatientsFilter::setText);
+    filterChoices = new FilterChoices;
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addWidget(filterEdit, 1);
+    filterRow->addWidget(filterChoices);
+    sidePanelLayout->addLayout(filterRow);
+    connect(filterChoices, &FilterChoices::verdictChosen, patientsFilter,
+            &CPatientsFilter::setVerdict);
+    connect(filterChoices, &FilterChoices::markChosen, patientsFilter, &CPatientsFilter::setMark);
 
     patientsView = new QTableView;
     patientsView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -288,6 +312,7 @@ void MainWindow::createWidgets()
     connect(menuKeys, &ContextMenuKeys::requested, this,
             &MainWindow::showContextMenuForCurrentRow);
     sidePanelLayout->addWidget(patientsView);
+    createTableSorting();
 
     auto *buttons = new QHBoxLayout;
     showGraphButton = new QPushButton(tr("Show graph"));
@@ -302,6 +327,8 @@ void MainWindow::createWidgets()
 
     centralLayout->addWidget(sidePanel);
     setCentralWidget(central);
+    // Shows the status tips of the menus, and what a command has done.
+    statusBar();
 }
 
 void MainWindow::open()
@@ -403,6 +430,7 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
             const ProgressCallback scoring = progress.step(kReadingShare, 100);
             read = scorePatients(newRecords, offset, axis, &newScores, scoring);
             if (read) {
+                applyMinimumVisits(newRecords, &newScores, CConfig::instance()->minimumVisits());
                 computeCentres(newScores, &newMedian, &newAverage);
                 read = scoring(100);
             }
@@ -433,7 +461,11 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
     showGraphButton->setEnabled(true);
     resetSelectionButton->setEnabled(true);
     scoresModel = new CPatientScore(averageCenter, scores, medianCenter);
-    attachModel(resultsView, scoresModel);
+    resultsColumns->setSourceModel(scoresModel);
+    if (resultsView->model() != resultsColumns)
+        attachModel(resultsView, resultsColumns);
+    followPatientsTable();
+    fitPatientsColumns();
     closeFileAction->setEnabled(true);
     agreementAction->setEnabled(true);
     delete oldPatientsModel;
@@ -441,7 +473,10 @@ bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *i
     showTimeAxis();
     workbookFile = QFileInfo(fileName).fileName();
     workbookSheet = sheet.name;
+    workbookPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
     updateWindowTitle();
+    retitleGraphWindows();
+    recentFiles->add(fileName);
 
     if (looksLikePercent(records))
         prompts->information(
@@ -491,9 +526,10 @@ void MainWindow::saveSvg()
                                   : writeGraphsSvg(fileName, valueGraph->windowTitle(), resultGraph,
                                                    valueGraph, &error);
     }
-    if (written)
+    if (written) {
+        showSaved(fileName);
         prompts->information(this, tr("Graphs export"), tr("Graph successfully exported"));
-    else
+    } else
         prompts->information(
             this, tr("Graphs export"),
             failureMessage(tr("The graph could not be exported to %1: %2"), fileName, error));
@@ -536,7 +572,9 @@ void MainWindow::saveWorkbook(
         written = write(fileName, &error, progress.step(0, 100));
         cancelled = progress.cancelled();
     }
-    if (!written && !cancelled)
+    if (written)
+        showSaved(fileName);
+    else if (!cancelled)
         prompts->information(
             this, caption, failureMessage(tr("The file %1 could not be saved: %2"), fileName, error));
 }
@@ -556,8 +594,10 @@ void MainWindow::split()
     auto *subWindow = new QMdiSubWindow;
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
     subWindow->setMinimumSize(700, 400);
+    addGraphWindow(subWindow, tr("Groups graph"), false);
     mdiArea->addSubWindow(subWindow);
     subWindow->setWidget(resultGraph);
+    subWindow->resize(subWindow->sizeHint().expandedTo(subWindow->minimumSize()));
     subWindow->show();
 }
 
@@ -610,6 +650,7 @@ void MainWindow::editConfig()
             if (axis != timeAxis)
                 scores[i].convergence = convergenceTriple(records.at(i), axis);
         }
+        applyMinimumVisits(records, &scores, config->minimumVisits());
         computeCentres(scores, &medianCenter, &averageCenter);
     }
     timeAxis = axis;
@@ -618,6 +659,7 @@ void MainWindow::editConfig()
     patientsModel->setResults(scores, medianCenter, averageCenter);
     scoresModel->refresh();
     patientsModel->refresh();
+    patientsFilter->refresh();
 }
 
 void MainWindow::resetSelect()
@@ -628,13 +670,18 @@ void MainWindow::resetSelect()
 
 QString MainWindow::defaultGraphName() const
 {
-    // Counted from the number of windows open, and past the names in use: after "Graph 1" has
-    // closed, "Graph 2" must not be proposed a second time.
+    // Counted from the number of graph windows of selected patients open, and past the names in
+    // use: after "Graph 1" has closed, "Graph 2" must not be proposed a second time.
     const QList<QMdiSubWindow *> windows = mdiArea->subWindowList();
     QSet<QString> taken;
-    for (const QMdiSubWindow *window : windows)
-        taken.insert(window->windowTitle());
-    for (qint64 number = qint64(windows.size()) + 1;; ++number) {
+    qint64 numbered = 0;
+    for (const QMdiSubWindow *window : windows) {
+        const GraphProvenance *provenance = GraphProvenance::of(window);
+        taken.insert(provenance ? provenance->name : window->windowTitle());
+        if (provenance && provenance->kind == GraphProvenance::SelectedPatients)
+            ++numbered;
+    }
+    for (qint64 number = numbered + 1;; ++number) {
         const QString name = tr("Graph ") + QString::number(number);
         if (!taken.contains(name))
             return name;
@@ -681,7 +728,7 @@ void MainWindow::selectItems()
 
     auto *subWindow = new QMdiSubWindow;
     subWindow->setAttribute(Qt::WA_DeleteOnClose);
-    subWindow->setWindowTitle(name);
+    addGraphWindow(subWindow, name, true);
     auto *valueGraph = new GraphSubWindow(name, selectedRecords);
     const GraphCentres centres = graphCentres(medianCenter, averageCenter);
     auto *resultGraph =
@@ -713,10 +760,12 @@ void MainWindow::closeFile()
     attachModel(patientsView, nullptr);
     patientsFilter->setSourceModel(nullptr);
     attachModel(resultsView, nullptr);
+    resultsColumns->setSourceModel(nullptr);
     delete patientsModel;
     patientsModel = nullptr;
     delete scoresModel;
     scoresModel = nullptr;
+    fitPatientsColumns();
 
     records.clear();
     scores.clear();
@@ -724,6 +773,7 @@ void MainWindow::closeFile()
     showTimeAxis();
     workbookFile.clear();
     workbookSheet.clear();
+    workbookPath.clear();
     updateWindowTitle();
     savedMarks.clear();
 

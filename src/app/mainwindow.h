@@ -10,12 +10,18 @@
 class CPatientScore;
 class CPatientsFilter;
 class CPatientsModel;
+class CResultsColumns;
+class FilterChoices;
 class Prompts;
+class RecentFiles;
+class SubWindowPlacer;
+class WindowMenu;
 class QAction;
 class QDialog;
 class QLabel;
 class QLineEdit;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QTableView;
@@ -104,6 +110,12 @@ public:
     QMenu *helpMenu = nullptr;
     QAction *methodsAction = nullptr;
     QAction *aboutAction = nullptr;
+    // "Window": the sub-windows of mdiArea, which open whole in view (placer).
+    QMenu *windowMenu = nullptr;
+    WindowMenu *windowActions = nullptr;
+    SubWindowPlacer *placer = nullptr;
+    // "File > Open Recent".
+    RecentFiles *recentFiles = nullptr;
     // Where the file dialogs open: the folder of the last file opened or saved in this run, at
     // first the working directory.
     QString lastFolder;
@@ -115,11 +127,18 @@ public:
     // patientsFilter, so a row of patientsView is a patient only after patientRow().
     QLineEdit *filterEdit = nullptr;
     CPatientsFilter *patientsFilter = nullptr;
+    // The verdict and mark the patients shown must have, beside "Filter IDs".
+    FilterChoices *filterChoices = nullptr;
+    // The method results table shows scoresModel through resultsColumns: the patients that the
+    // patients table shows, in its order.
+    CResultsColumns *resultsColumns = nullptr;
     // The record behind a row of patientsView, -1 for none.
     int patientRow(const QModelIndex &viewIndex) const;
     // The workbook open and the sheet its patients came from, as the title shows them.
     QString workbookFile;
     QString workbookSheet;
+    // The absolute path of the workbook open, empty when none is.
+    QString workbookPath;
     // The marks of the patients as they were last exported or written into a data analysis
     // workbook, or as a workbook opened; the marks are safe while they match it.
     QVector<qint32> savedMarks;
@@ -137,6 +156,25 @@ private:
     void createActions();
     void createImportAction();
     void createWidgets();
+    // The parts of the window that hold its sub-windows: the placer, the "Window" menu, the
+    // titles that name where a graph window's data came from.
+    void createWindowMenu();
+    void addGraphWindow(QMdiSubWindow *subWindow, const QString &name, bool selectedPatients);
+    void retitleGraphWindows();
+    // Sorting by the headers of both tables and the method results table's columns following
+    // the patients table.
+    void createTableSorting();
+    void patientsSortClicked(int column);
+    void methodSortClicked(int row);
+    void followPatientsTable();
+    // The patients table and the method results table, after marks changed for rows first to
+    // last (all rows without arguments).
+    void marksChanged(int first = 0, int last = -1);
+    // Shows the visit columns when the patients have dates, the panel then wide enough for them.
+    void fitPatientsColumns();
+    // The status bar's word that a file was written.
+    void showSaved(const QString &fileName);
+    void openRecent(const QString &fileName);
     // The size and place the window starts with: where the user left it in the last run, else
     // large enough for a new graph window to fit whole in the graph area.
     void placeAtStart();
@@ -158,4 +196,9 @@ private:
                                                const ProgressCallback &)> &write);
 
     Prompts *prompts;
+    // The sort the user chose by a header: a column of the patients table or a method row of
+    // the method results table (-1 for none), and its direction.
+    int patientsSortColumn = -1;
+    int methodSortRow = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
 };

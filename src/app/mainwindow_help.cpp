@@ -1,6 +1,7 @@
 // The Help menu of the main window: the description of the methods and the About box.
 #include "mainwindow.h"
 
+#include "helpmarkdown.h"
 #include "prompts.h"
 #include "workbookfiles.h"
 
@@ -45,7 +46,7 @@ void MainWindow::showMethods()
         auto *browser = new QTextBrowser;
         browser->setOpenExternalLinks(true);
         browser->setSearchPaths({QFileInfo(fileName).absolutePath()});
-        browser->setMarkdown(QString::fromUtf8(file.readAll()));
+        browser->setMarkdown(helpMarkdown(QString::fromUtf8(file.readAll())));
         layout->addWidget(browser);
         auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close);
         connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -63,7 +64,7 @@ void MainWindow::showMethods()
 void MainWindow::showAbout()
 {
     QString methods = tr("%1 > %2 describes how every measure, centre and quadrant is computed.")
-                          .arg(helpMenu->title(), methodsAction->text())
+                          .arg(helpMenu->menuAction()->iconText(), methodsAction->iconText())
                           .toHtmlEscaped();
     for (const QString &candidate : methodsFiles) {
         if (QFileInfo(candidate).isFile()) {

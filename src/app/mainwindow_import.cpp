@@ -24,7 +24,7 @@ QString shown(const QString &fileName) { return QDir::toNativeSeparators(fileNam
 
 void MainWindow::createImportAction()
 {
-    importExportAction = new QAction(tr("Import laboratory export..."), this);
+    importExportAction = new QAction(tr("Import &laboratory export..."), this);
     importExportAction->setStatusTip(tr("Read a laboratory's export of one HbA1c measurement per line (CSV or a "
                                         "workbook), with dates and units"));
     connect(importExportAction, &QAction::triggered, this, &MainWindow::importLabExport);

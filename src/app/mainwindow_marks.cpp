@@ -21,8 +21,11 @@ void MainWindow::customMenuRequested(QPoint pos)
     auto *menu = new QMenu(this);
     // A new menu is built for every request; each goes once it has closed.
     connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    menu->addAction(tr("Select ideal kvadrant"));
-    menu->addSeparator();
+    // The title says what the entries are for; it is not a command. The line under it is the
+    // title's own, so the separator after it stays in the list but is not drawn twice.
+    QAction *title = menu->addSection(tr("Select ideal kvadrant"));
+    title->setEnabled(false);
+    menu->addSeparator()->setVisible(false);
     const auto addMark = [this, menu](const QString &text, void (MainWindow::*slot)()) {
         QAction *action = menu->addAction(text);
         action->setCheckable(true);
@@ -58,8 +61,10 @@ void MainWindow::showContextMenuForCurrentRow()
 
 void MainWindow::markContextRow(qint32 kvadrant)
 {
-    if (contextRow >= 0 && contextRow < records.size())
+    if (contextRow >= 0 && contextRow < records.size()) {
         records[contextRow].idealKvadrant = kvadrant;
+        marksChanged(contextRow, contextRow);
+    }
 }
 
 void MainWindow::setKvad1() { markContextRow(1); }
@@ -145,6 +150,7 @@ void MainWindow::importMarks()
     }
     for (int i = 0; i < records.size(); ++i)
         records[i].idealKvadrant = marked[i].idealKvadrant;
+    marksChanged();
 
     // When the file holds every mark there is, it keeps them as well as an export would.
     QVector<PatientRecord> fileAlone = records;
@@ -194,5 +200,6 @@ bool MainWindow::exportMarksFile()
         return false;
     }
     savedMarks = currentMarks();
+    showSaved(fileName);
     return true;
 }

@@ -14,7 +14,15 @@ add_library(hba1c_app STATIC
   app/filterfield.cpp app/filterfield.h
   app/importdialog.cpp app/importdialog.h
   app/importmodels.cpp app/importmodels.h
-  app/importreportdialog.cpp app/importreportdialog.h)
+  app/importreportdialog.cpp app/importreportdialog.h
+  app/mainwindow_tables.cpp app/mainwindow_windows.cpp
+  app/filterchoices.cpp app/filterchoices.h
+  app/graphprovenance.cpp app/graphprovenance.h
+  app/helpmarkdown.cpp app/helpmarkdown.h
+  app/recentfiles.cpp app/recentfiles.h
+  app/subwindowplacement.cpp app/subwindowplacement.h
+  app/usersettings.cpp app/usersettings.h
+  app/windowmenu.cpp app/windowmenu.h)
 target_include_directories(hba1c_app PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_app PUBLIC Qt::Widgets Qt::Svg Qt::PrintSupport
   hba1c_core hba1c_settings hba1c_models hba1c_graphs)

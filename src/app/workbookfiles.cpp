@@ -42,16 +42,3 @@ QString failureMessage(const QString &sentence, const QString &fileName, const Q
         return error;
     return sentence.arg(shownName, error);
 }
-
-bool looksLikePercent(const QVector<PatientRecord> &records)
-{
-    bool anyValue = false;
-    for (const PatientRecord &record : records) {
-        for (const double value : record.values) {
-            if (!(value >= 3 && value <= 20))
-                return false;
-            anyValue = true;
-        }
-    }
-    return anyValue;
-}

@@ -1,8 +1,6 @@
 // What the main window checks and says about the files it opens and writes.
 #pragma once
 
-#include "patient.h"
-
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -22,7 +20,3 @@ QStringList nativeNames(const QStringList &fileNames);
 // A failure message that names the file once: some writers already give a whole sentence with
 // the file in it, others only the reason.
 QString failureMessage(const QString &sentence, const QString &fileName, const QString &error);
-
-// Values that all lie between 3 and 20 look like HbA1c in percent (NGSP/DCCT): in mmol/mol
-// (IFCC) that range would mean almost no haemoglobin glycated at all.
-bool looksLikePercent(const QVector<PatientRecord> &records);

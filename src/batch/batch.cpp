@@ -7,6 +7,7 @@
 #include "outputfiles.h"
 #include "quoted.h"
 #include "scorescsv.h"
+#include "summaryjson.h"
 
 #include "analysisworkbook.h"
 #include "cconfig.h"
@@ -15,6 +16,7 @@
 #include "inputreader.h"
 #include "resultsworkbook.h"
 #include "timeaxis.h"
+#include "units.h"
 
 #include <QFileInfo>
 
@@ -53,11 +55,13 @@ int usageError(const QString &reason)
 // their loaded values.
 void applyOverrides(const Options &options)
 {
+    CConfig *config = CConfig::instance();
     if (options.timeAxis)
-        CConfig::instance()->saveTimeAxis(*options.timeAxis);
+        config->saveTimeAxis(*options.timeAxis);
+    if (options.minVisits)
+        config->setMinimumVisits(*options.minVisits);
     if (!options.convergence && !options.variability && !options.median && !options.offset)
         return;
-    CConfig *config = CConfig::instance();
     const auto small = [](quint64 value) {
         return static_cast<qint32>(value <= 2 ? value : 0);
     };
@@ -100,7 +104,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         return std::fflush(stdout) == 0 ? ExitDone : ExitBadOutput;
     }
     if (options.csv.isEmpty() && options.results.isEmpty() && options.analysis.isEmpty() &&
-        options.agreement.isEmpty())
+        options.agreement.isEmpty() && options.quadrants.isEmpty() && options.summary.isEmpty())
         options.csv = QStringLiteral("-");
     *input = options.input;
 
@@ -147,6 +151,14 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         printError(QStringLiteral("note: the workbook opens on %1, which holds no cells; read the worksheet %2")
                        .arg(quoted(sheet.activeTab), quoted(sheet.name)));
     }
+    // As the program warns: the scores stand, but a script's author should know. Not when the
+    // author named the unit of an export.
+    const bool percent = looksLikePercent(records) && options.units.isEmpty();
+    if (percent)
+        printError(QStringLiteral("note: every HbA1c value in %1 lies between 3 and 20, so they look like percent "
+                                  "(NGSP/DCCT) rather than mmol/mol (IFCC); they are scored as they stand "
+                                  "(mmol/mol = 10.929 x (percent - 2.15))")
+                       .arg(quoted(options.input)));
     *readingInput = false;
     // Every patient stays unmarked, as without --ideal; but a script's author who named the file
     // meant some marks.
@@ -172,6 +184,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     const quint64 offset = config->offsetCount();
     QVector<PatientScores> scores;
     scorePatients(records, offset, axis, &scores);
+    applyMinimumVisits(records, &scores, config->minimumVisits());
     // The literature's measures come from the series too.
     QVector<VisitMeasures> visits;
     if (options.extended || !options.agreement.isEmpty())
@@ -204,6 +217,34 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
         const agreement::MethodAgreement result = agreement::computeAgreement(records, scores, medianCenter, visits);
         const auto produce = [&result](const CsvSink &sink) { return writeAgreementCsv(result, sink); };
         if (!writeTextOutput(QStringLiteral("agreement CSV"), options.agreement, produce, &error)) {
+            printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.quadrants.isEmpty()) {
+        const auto produce = [&](const CsvSink &sink) { return writeQuadrantsCsv(scores, medianCenter, sink); };
+        if (!writeTextOutput(QStringLiteral("quadrants CSV"), options.quadrants, produce, &error)) {
+            printError(error);
+            status = ExitBadOutput;
+        }
+    }
+    if (!options.summary.isEmpty()) {
+        RunFacts facts;
+        facts.version = QStringLiteral(HBA1C_VERSION);
+        facts.input = options.input;
+        facts.sheet = sheet.name;
+        facts.looksLikePercent = percent;
+        facts.convergence = config->convergenceMethod();
+        facts.variability = config->varianceMethod();
+        facts.median = config->useMedian() == 1;
+        facts.offset = offset;
+        facts.minimumVisits = config->minimumVisits();
+        facts.years = axis == TimeAxis::Years;
+        const QByteArray json = summaryJson(facts, scores, medianCenter, averageCenter);
+        const auto produce = [&json](const CsvSink &sink) {
+            return sink(json.constData(), static_cast<std::size_t>(json.size()));
+        };
+        if (!writeTextOutput(QStringLiteral("summary"), options.summary, produce, &error)) {
             printError(error);
             status = ExitBadOutput;
         }

@@ -73,6 +73,12 @@ const std::vector<OptionSpec> &commandOptions()
         {{"extended"}, ValueKind::None, &Options::extended, QString(), HelpSection::Outputs,
          "the scores CSV goes on with seven columns: count, mean,\n"
          "sample_sd, cv_percent, adjusted_sd, hvs_percent, arv"},
+        {{"quadrants"}, ValueKind::OutputOrStdout, &Options::quadrants, "FILE", HelpSection::Outputs,
+         "every patient's quadrant under each of the nine combinations\n"
+         "as CSV (see below); FILE - is standard output"},
+        {{"summary"}, ValueKind::OutputOrStdout, &Options::summary, "FILE", HelpSection::Outputs,
+         "the run as one JSON object (see below); FILE - is standard\n"
+         "output"},
         {{"ideal"}, ValueKind::InputFile, &Options::ideal, "FILE", HelpSection::Ideal,
          "the marks file that the program exports: after the first line\n"
          "\"id,quadrant\", lines \"ID,quadrant\" naming each patient by its\n"
@@ -97,6 +103,10 @@ const std::vector<OptionSpec> &commandOptions()
          "time of the convergence measures: visit, the visit number;\n"
          "years, years since the first visit (per year; needs an input\n"
          "with visit dates, else the visit number with a note)"},
+        {{"min-visits"}, ValueKind::Count, &Options::minVisits, "N", HelpSection::Settings,
+         "patients with fewer than N values are not classified: an empty\n"
+         "verdict, no quadrant, no part in the centres or the agreement;\n"
+         "0 to 2147483647, 0 (the default) classifies every patient"},
         {{"long"}, ValueKind::None, &Options::longForm, QString(), HelpSection::Export,
          "read INPUT as a laboratory export, one measurement per line (a\n"
          ".csv, .tsv or .txt input, and a workbook of that form, always are)"},
@@ -515,10 +525,17 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
     QString reason;
     if (!checkDistinctFiles(result, &reason))
         return fail(reason);
-    if (result.csv == QLatin1String("-") && result.agreement == QLatin1String("-"))
-        return fail(QStringLiteral("--csv and --agreement cannot both write to standard output; give one a file"));
+    QStringList toStandardOutput;
+    for (const OptionSpec &spec : commandOptions()) {
+        if (spec.kind == ValueKind::OutputOrStdout && result.*std::get<QString Options::*>(spec.field) == QLatin1String("-"))
+            toStandardOutput << QLatin1String("--") + spec.names.first();
+    }
+    if (toStandardOutput.size() > 1)
+        return fail(QStringLiteral("%1 and %2 cannot both write to standard output; give one a file")
+                        .arg(toStandardOutput.at(0), toStandardOutput.at(1)));
     if (result.extended && result.csv.isEmpty() && (!result.results.isEmpty() || !result.analysis.isEmpty() ||
-                                                    !result.agreement.isEmpty()))
+                                                    !result.agreement.isEmpty() || !result.quadrants.isEmpty() ||
+                                                    !result.summary.isEmpty()))
         return fail(QStringLiteral("option --extended adds columns to the --csv output; give --csv too"));
     if (!result.units.isEmpty() && !result.unitColumn.isEmpty())
         return fail(QStringLiteral("options --units and --unit-column exclude each other: give the unit of all values "
@@ -569,6 +586,7 @@ QString usageText()
                "(one line), then one line per patient in workbook order. An ID holding a comma, a quote or\n"
                "a line break is quoted, its quotes doubled (RFC 4180). The verdict, such as B/W, is the\n"
                "one the patients table shows: convergence, then variability, B when below the centre.\n"
+               "It is empty for a patient with fewer values than --min-visits asks for.\n"
                "Values are the shortest text that reads back to the same double; nan where a measure has\n"
                "no result (too short a series), inf or -inf for an infinity. IDs are written exactly as\n"
                "they are: a spreadsheet may take an ID beginning with = + - or @ for a formula, so look at\n"
@@ -593,6 +611,14 @@ QString usageText()
                "  measures,A,B,S,value           Spearman's rho of the measures A before B, S n or spearman\n"
                "  measure_ideal,A,ideal,S,value  each of the six measures against the marks on its axis\n"
                "Counts are integers; nan where a statistic is undefined (no --ideal: the ideal rows).\n"
+               "\n"
+               "Quadrants CSV: the header id,combination,convergence,variability,quadrant, then nine lines\n"
+               "per patient in workbook order, one per combination c = 3 l + m from 0 to 8 with its\n"
+               "convergence method l and variability method m, and the patient's quadrant 1 to 4 against\n"
+               "the median centre, as in the data analysis workbook; empty when it has none.\n"
+               "\n"
+               "Summary: one JSON object with the version, the input file and sheet, the settings in force,\n"
+               "the patient counts, both centres and every combination's quadrant counts (docs/methods.md).\n"
                "\n"
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
                "when complete, so a failure leaves an existing file as it was.\n"

@@ -19,11 +19,14 @@ struct Options
     QString ideal;
     QString agreement;     // "-" is standard output
     bool extended = false; // the --csv lines go on with the literature's measures
+    QString quadrants;     // "-" is standard output
+    QString summary;       // "-" is standard output
     std::optional<qint32> convergence;
     std::optional<qint32> variability;
     std::optional<qint32> median; // 1 median, 0 average
     std::optional<qint32> offset;
     std::optional<qint32> timeAxis; // 0 visit number, 1 years since the first visit
+    std::optional<qint32> minVisits; // patients with fewer values are not classified
     bool help = false;
     bool version = false;
     // A laboratory export (one measurement per line): --long, a .csv, .tsv or .txt input, or any

@@ -192,12 +192,14 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
     for (int p = 0; p < scores.size(); ++p) {
         const PatientScores &patient = scores.at(p);
         putId(out, patient.id);
-        const std::array<char, 3> verdict =
-            verdictOf(patient, centre, convergenceMethod, varianceMethod);
         char *w = out.reserve(4 + 6 * 33 + 24 + 6 * 33 + 2 * 12 + 4 * 33 + 1);
         *w++ = ',';
-        std::memcpy(w, verdict.data(), verdict.size());
-        w += verdict.size();
+        // A patient with too few visits is not classified: its verdict is left empty.
+        if (patient.classified) {
+            const std::array<char, 3> verdict = verdictOf(patient, centre, convergenceMethod, varianceMethod);
+            std::memcpy(w, verdict.data(), verdict.size());
+            w += verdict.size();
+        }
         for (double value : patient.convergence) {
             *w++ = ',';
             w = formatCsvDouble(w, value);
@@ -229,6 +231,33 @@ bool writeScoresCsv(const QVector<PatientScores> &scores, const PatientScores &c
         }
         *w++ = '\n';
         out.commit(w);
+        if (!out.ok())
+            return false;
+    }
+    return out.finish();
+}
+
+bool writeQuadrantsCsv(const QVector<PatientScores> &scores, const PatientScores &centre, const CsvSink &sink)
+{
+    BlockWriter out(sink);
+    out.put(kQuadrantsCsvHeader, sizeof(kQuadrantsCsvHeader) - 1);
+    for (const PatientScores &patient : scores) {
+        for (int c = 0; c < kCombinationCount; ++c) {
+            putId(out, patient.id);
+            char *w = out.reserve(16);
+            *w++ = ',';
+            *w++ = char('0' + c);
+            *w++ = ',';
+            *w++ = char('0' + c / 3);
+            *w++ = ',';
+            *w++ = char('0' + c % 3);
+            *w++ = ',';
+            const quint32 quadrant = combinationQuadrant(patient, centre, c);
+            if (quadrant >= 1 && quadrant <= 4)
+                *w++ = char('0' + quadrant);
+            *w++ = '\n';
+            out.commit(w);
+        }
         if (!out.ok())
             return false;
     }

@@ -8,7 +8,8 @@ add_library(hba1c_batch STATIC
   batch/idealfile.cpp batch/idealfile.h
   batch/outputfiles.cpp batch/outputfiles.h
   batch/quoted.h
-  batch/scorescsv.cpp batch/scorescsv.h)
+  batch/scorescsv.cpp batch/scorescsv.h
+  batch/summaryjson.cpp batch/summaryjson.h)
 target_include_directories(hba1c_batch PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_batch PUBLIC hba1c_core)
 target_compile_definitions(hba1c_batch PRIVATE HBA1C_VERSION="${PROJECT_VERSION}")

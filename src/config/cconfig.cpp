@@ -85,6 +85,11 @@ CConfig::CConfig()
 
 quint64 CConfig::value(const char *section, const char *key) const
 {
+    return toCount(number(section, key));
+}
+
+double CConfig::number(const char *section, const char *key) const
+{
 #ifdef Q_OS_UNIX
     // strtod follows LC_NUMERIC, which QCoreApplication takes from the user's environment; the
     // file is the same whatever the user's language, so its numbers are read with a point.
@@ -92,10 +97,10 @@ quint64 CConfig::value(const char *section, const char *key) const
     const locale_t previous = uselocale(cNumeric);
     const double number = m_document.GetDoubleValue(section, key, 0);
     uselocale(previous);
+    return number;
 #else
-    const double number = m_document.GetDoubleValue(section, key, 0);
+    return m_document.GetDoubleValue(section, key, 0);
 #endif
-    return toCount(number);
 }
 
 int CConfig::status() const { return m_status; }
@@ -120,6 +125,21 @@ void CConfig::saveTimeAxis(qint32 axis)
 {
     m_document.SetValue("Time", "Axis", std::to_string(axis).c_str());
     save();
+}
+
+quint64 CConfig::minimumVisits() const
+{
+    // A count below 0 would wrap around to one that no series reaches and leave every patient
+    // unclassified; like a count that is not a number, it means no minimum.
+    const double count = number("Include", "MinVisits");
+    return std::isfinite(count) && count >= 0 ? toCount(count) : 0;
+}
+
+void CConfig::setMinimumVisits(qint32 count)
+{
+    if (count == 0 && !m_document.GetValue("Include", "MinVisits", nullptr))
+        return;
+    m_document.SetValue("Include", "MinVisits", std::to_string(count).c_str());
 }
 
 SI_Error CConfig::writeDefaults()

@@ -21,11 +21,18 @@ public:
     // [Time] Axis: 0 the visit number (also when absent), 1 years since the first visit; the
     // words "visit" and "years" read as 0 and 1.
     quint64 timeAxis() const;
+    // "Include"/"MinVisits": patients with fewer values are not classified. Absent, 0, below 0 or
+    // not a number: every patient is classified.
+    quint64 minimumVisits() const;
 
     // Result 0 on success, SI_FILE (-3) when config.ini cannot be written; the values set stay
     // in memory either way.
     SI_Error writeDefaults();
     void saveValues(qint32 convergence, qint32 variance, qint32 median, qint32 offset, qint32 show);
+    // Sets "Include"/"MinVisits" in memory, for the next save. A file without the key keeps
+    // without it while the count is 0, its meaning when absent, so that files written before the
+    // setting existed keep their layout.
+    void setMinimumVisits(qint32 count);
     SI_Error save();
     // Sets [Time] Axis to the decimal text of axis and saves.
     void saveTimeAxis(qint32 axis);
@@ -47,6 +54,8 @@ private:
     CConfig();
 
     quint64 value(const char *section, const char *key) const;
+    // The number as read from the file, before toCount.
+    double number(const char *section, const char *key) const;
 
     CSimpleIniA m_document;
     int m_status = 0;

@@ -109,11 +109,28 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     timeLayout->addWidget(timeAxisNote);
     setDatesKnown(false);
 
+    auto *includeGroup = new QGroupBox(tr("Include"));
+    auto *includeLayout = new QHBoxLayout(includeGroup);
+    minVisitsSpinBox = new QSpinBox;
+    minVisitsSpinBox->setRange(0, 99);
+    minVisitsSpinBox->setValue(static_cast<int>(qMin<quint64>(config->minimumVisits(), 99)));
+    minVisitsSpinBox->setSpecialValueText(tr("every patient"));
+    const QString minVisitsTip =
+        tr("A patient with fewer HbA1c values is not classified: no verdict, no quadrant, and no "
+           "part in the centres or the method agreement. Its results are still shown.");
+    minVisitsSpinBox->setToolTip(minVisitsTip);
+    auto *minVisitsLabel = new QLabel(tr("Minimum visits"));
+    minVisitsLabel->setToolTip(minVisitsTip);
+    minVisitsLabel->setBuddy(minVisitsSpinBox);
+    includeLayout->addWidget(minVisitsLabel);
+    includeLayout->addWidget(minVisitsSpinBox);
+
     auto *dialogLayout = new QVBoxLayout(this);
     dialogLayout->addWidget(methodGroup);
     dialogLayout->addWidget(centerGroup);
     dialogLayout->addWidget(offsetGroup);
     dialogLayout->addWidget(timeGroup);
+    dialogLayout->addWidget(includeGroup);
     dialogLayout->addLayout(buttonRow);
     dialogLayout->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -123,7 +140,8 @@ SettingsDialog::SettingsDialog(QWidget *parent) : QDialog(parent)
     setTabOrder(averageCheckBox, medianCheckBox);
     setTabOrder(medianCheckBox, offsetSpinBox);
     setTabOrder(offsetSpinBox, timeAxisComboBox);
-    setTabOrder(timeAxisComboBox, okButton);
+    setTabOrder(timeAxisComboBox, minVisitsSpinBox);
+    setTabOrder(minVisitsSpinBox, okButton);
     setTabOrder(okButton, cancelButton);
 
     connect(okButton, &QPushButton::clicked, this, &SettingsDialog::okButtonClicked);
@@ -139,6 +157,8 @@ void SettingsDialog::setDatesKnown(bool known)
 void SettingsDialog::okButtonClicked()
 {
     CConfig *config = CConfig::instance();
+    // Set first, so that the save of saveValues writes it with the others.
+    config->setMinimumVisits(minVisitsSpinBox->value());
     config->saveValues(convergenceComboBox->currentIndex(),
                        variabilityComboBox->currentIndex(),
                        medianCheckBox->isChecked() ? 1 : 0,

@@ -33,4 +33,5 @@ public:
     // Item index = the setting [Time] Axis: 0 visit number, 1 years since the first visit.
     QComboBox *timeAxisComboBox = nullptr;
     QLabel *timeAxisNote = nullptr;
+    QSpinBox *minVisitsSpinBox = nullptr;
 };

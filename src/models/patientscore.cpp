@@ -44,7 +44,8 @@ QVariant CPatientScore::data(const QModelIndex &index, int role) const
 
     if (role == Qt::DisplayRole)
         return QString("%1").arg(value);
-    if (role == Qt::BackgroundRole) {
+    // A patient with too few visits is judged against no centre, so its cells get no colour.
+    if (role == Qt::BackgroundRole && scores.at(index.column()).classified) {
         const double centre = methodValue(centreInForce(medianCenter, averageCenter), index.row());
         switch (standingOf(value, centre)) {
         case Standing::Better:

@@ -41,6 +41,8 @@ QuadrantCounts quadrantCounts(const QVector<PatientScores> &scores, int converge
                               double variabilityCentre)
 {
     QuadrantCounts counts;
+    for (const PatientScores &patient : scores)
+        counts.notClassified += patient.classified ? 0 : 1;
     const bool methods = convergenceMethod >= 0 && convergenceMethod <= 2
         && variabilityMethod >= 0 && variabilityMethod <= 2;
     if (!methods) {

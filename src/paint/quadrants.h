@@ -21,11 +21,13 @@ namespace ResultGraph {
 QRectF quadrantRegion(int quadrant, const QPointF &centrePixel, double width, double height);
 
 // Patients per quadrant, judged as the analysis workbook judges them (combinationQuadrant) against
-// the centres: entry 1 to 4 the quadrants, entry 0 the patients left out for want of a value. A
+// the centres: entry 1 to 4 the quadrants, entry 0 the patients left out for want of a value or
+// because they are not classified (too few visits), who are also counted in notClassified. A
 // method index outside 0 to 2 leaves everyone out.
 struct QuadrantCounts
 {
     std::array<qint64, 5> counts{{0, 0, 0, 0, 0}};
+    qint64 notClassified = 0;
 
     qint64 placed() const { return counts[1] + counts[2] + counts[3] + counts[4]; }
     qint64 leftOut() const { return counts[0]; }

@@ -577,8 +577,9 @@ QVector<ResultDrawing::CountText> ResultDrawing::layOutCounts(const QPointF &cen
     const QString variabilityName = y < 0 ? QString() : tr(variabilityNames[y]);
     line(tr("Convergence: ") + convergenceName, 5, height - 2);
     line(tr("Variability: ") + variabilityName, 5, height - 15);
-    const QString leftOut =
-        tr("Left out for want of a value: %1").arg(locale.toString(counts.leftOut()));
+    const QString leftOut = (counts.notClassified > 0 ? tr("Left out for want of a value or of visits: %1")
+                                                      : tr("Left out for want of a value: %1"))
+                                .arg(locale.toString(counts.leftOut()));
     line(leftOut, width - plain.horizontalAdvance(leftOut) - 5, height - 2);
     return texts;
 }
@@ -624,7 +625,7 @@ ResultGraphData::ResultGraphData(QVector<PatientScores> scores, double yMethod, 
         const PatientScores &patient = patients.at(i);
         const double c = convergenceOf(patient);
         const double v = variabilityOf(patient);
-        if (!std::isfinite(c) || !std::isfinite(v))
+        if (!patient.classified || !std::isfinite(c) || !std::isfinite(v))
             continue;
         placedPatients.push_back(i);
         values.emplace_back(c, v);

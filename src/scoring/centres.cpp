@@ -3,6 +3,7 @@
 #include "cconfig.h"
 #include "seriesbuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -22,7 +23,7 @@ MethodTriple medians(const QVector<PatientScores> &scores, Kind kind)
         values.clear();
         for (const PatientScores &patient : scores) {
             const double value = (patient.*kind)[method];
-            if (!std::isnan(value))
+            if (patient.classified && !std::isnan(value))
                 values.push_back(value);
         }
         if (!values.empty())
@@ -39,7 +40,7 @@ MethodTriple averages(const QVector<PatientScores> &scores, Kind kind)
         std::size_t count = 0;
         for (const PatientScores &patient : scores) {
             const double value = (patient.*kind)[method];
-            if (!std::isnan(value)) {
+            if (patient.classified && !std::isnan(value)) {
                 sum += value;
                 ++count;
             }
@@ -51,6 +52,14 @@ MethodTriple averages(const QVector<PatientScores> &scores, Kind kind)
 }
 
 } // namespace
+
+void applyMinimumVisits(const QVector<PatientRecord> &records, QVector<PatientScores> *scores,
+                        quint64 minimumVisits)
+{
+    const int count = std::min(records.size(), scores->size());
+    for (int p = 0; p < count; ++p)
+        (*scores)[p].classified = quint64(records.at(p).values.size()) >= minimumVisits;
+}
 
 MethodTriple convergenceMedians(QVector<PatientScores> scores)
 {

@@ -5,8 +5,13 @@
 // Most callers score the patients and take their centres together.
 #include "cohort.h"
 
-// Population centres: per method, the median or the average over the patients that have a number
-// for that method. NaN when no patient has one.
+// Marks as not classified every patient whose record holds fewer values than minimumVisits, and
+// every other patient as classified; records and scores are parallel. 0 classifies everyone.
+void applyMinimumVisits(const QVector<PatientRecord> &records, QVector<PatientScores> *scores,
+                        quint64 minimumVisits);
+
+// Population centres: per method, the median or the average over the classified patients that have
+// a number for that method. NaN when no patient has one.
 MethodTriple convergenceMedians(QVector<PatientScores> scores);
 MethodTriple variabilityMedians(QVector<PatientScores> scores);
 MethodTriple convergenceAverages(QVector<PatientScores> scores);

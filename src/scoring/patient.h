@@ -31,4 +31,8 @@ struct PatientScores
     QString id;
     MethodTriple convergence{{kNotANumber, kNotANumber, kNotANumber}};
     MethodTriple variability{{kNotANumber, kNotANumber, kNotANumber}};
+    // False for a patient with fewer visits than the setting "Minimum visits" asks for: its
+    // measures are kept and shown, but it takes no part in the centres, has no verdict and no
+    // quadrant, and is left out of the method agreement (see applyMinimumVisits).
+    bool classified = true;
 };

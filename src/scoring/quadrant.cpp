@@ -17,7 +17,7 @@ quint32 quadrantOf(double convergence, double convergenceCentre, double variabil
 
 quint32 combinationQuadrant(const PatientScores &patient, const PatientScores &centre, int combination)
 {
-    if (combination < 0 || combination >= kCombinationCount)
+    if (combination < 0 || combination >= kCombinationCount || !patient.classified)
         return 0;
     const std::size_t l = std::size_t(combination / 3);
     const std::size_t m = std::size_t(combination % 3);

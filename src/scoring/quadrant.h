@@ -39,5 +39,6 @@ quint32 quadrantOf(double convergence, double convergenceCentre, double variabil
 inline constexpr int kCombinationCount = 9;
 
 // Quadrant of a patient under combination c against centre (the analysis workbook's and the
-// method agreement's quadrant table): 1 to 4, or 0 when the patient has none or c is not 0 to 8.
+// method agreement's quadrant table): 1 to 4, or 0 when the patient has none (a NaN, or not
+// classified) or c is not 0 to 8.
 quint32 combinationQuadrant(const PatientScores &patient, const PatientScores &centre, int combination);

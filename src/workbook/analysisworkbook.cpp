@@ -78,7 +78,8 @@ std::vector<PatientJudgement> judge(const QVector<PatientScores> &scores, const 
             const quint32 q = combinationQuadrant(s, centre, int(c));
             j.quadrant[c] = q <= 4 ? quint8(q) : 0;
         }
-        for (std::size_t k = 0; k < 3; ++k) {
+        // A patient that is not classified has no quadrant and, as for a NaN value, the flag 0.
+        for (std::size_t k = 0; k < 3 && s.classified; ++k) {
             j.convergenceWorse[k] = isWorse(s.convergence[k], centre.convergence[k]) ? 1 : 0;
             j.variabilityWorse[k] = isWorse(s.variability[k], centre.variability[k]) ? 1 : 0;
         }

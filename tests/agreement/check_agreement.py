@@ -1,5 +1,7 @@
 """Recomputes the method agreement from the patients' own numbers with statsmodels and scipy and
-compares it with the program's figures (cases.json, written by tst_agreementreference).
+compares it with the program's figures: those of cases.json, written by tst_agreementreference, or,
+with --batch SCORES AGREEMENT IDEAL, the agreement CSV of hba1c-batch against the measures of its
+scores CSV (--extended) and the marks file it was given.
 
 Quadrants and letters are worked out here from the measures and their medians (numpy's nanmedian),
 kappa and its standard error under the alternative by statsmodels' cohens_kappa (std_kappa, not
@@ -9,6 +11,7 @@ Every comparison that decides something (a quadrant, a letter, a rank, the HVS t
 the values rounded to nine decimals, ties to even, as the program's comparisons do; the medians are
 taken from the values as they stand. A variance of kappa within rounding of 0 is 0.
 """
+import csv
 import json
 import math
 import sys
@@ -105,6 +108,8 @@ def check_case(case):
     measures = np.array([[num(v) for v in p["measures"]] for p in patients], dtype=float)
     ideal = np.array([p["ideal"] for p in patients])
     for index, patient in enumerate(patients):
+        if "values" not in patient:
+            continue
         for k, reference in enumerate(visit_measures(patient["values"])):
             close(f"{name}: patient {index} measure {6 + k}", measures[index, 6 + k], reference)
 
@@ -173,9 +178,59 @@ def check_case(case):
         check_kappa(f"{name}: measure {k} against the marks", case["measure_ideal"][k], table)
 
 
+KAPPA_KEYS = {"n": "n", "agreement": "agreement", "kappa": "kappa", "kappa_se": "se", "kappa_low": "low",
+              "kappa_high": "high"}
+
+
+def batch_case(scores_file, agreement_file, ideal_file):
+    """A case as cases.json holds it, read from what hba1c-batch wrote."""
+    with open(scores_file, encoding="utf-8", newline="") as f:
+        rows = list(csv.reader(f))
+    header = rows[0]
+    columns = [header.index(name) for name in (
+        "median_difference", "linear_least_squares", "exponential_k", "standard_deviation",
+        "difference_sd_offset", "interquartile_range", "mean", "sample_sd", "cv_percent", "adjusted_sd",
+        "hvs_percent", "arv")]
+    marks = {}
+    with open(ideal_file, encoding="utf-8") as f:
+        for line in f.read().splitlines()[1:]:
+            row, quadrant = line.split(",")
+            marks[int(row)] = int(quadrant)
+    patients = [{"measures": [float(r[c]) for c in columns], "ideal": marks.get(p + 2, -1)}
+                for p, r in enumerate(rows[1:])]
+
+    case = {"name": "hba1c-batch --agreement", "patients": patients,
+            "combinations": [{} for _ in range(36)], "ideal": [{"confusion": [0] * 16} for _ in range(9)],
+            "measures": [{} for _ in range(66)], "measure_ideal": [{} for _ in range(6)]}
+    names = [header[c] for c in columns]
+    pairs = [(a, b) for a in range(12) for b in range(a + 1, 12)]
+    combination_pairs = [(a, b) for a in range(9) for b in range(a + 1, 9)]
+    with open(agreement_file, encoding="utf-8", newline="") as f:
+        lines = list(csv.reader(f))
+    assert lines[0] == ["table", "first", "second", "statistic", "value"], lines[0]
+    for table, first, second, statistic, text in lines[1:]:
+        value = None if text == "nan" else float(text)
+        if table == "combinations":
+            case["combinations"][combination_pairs.index((int(first), int(second)))][KAPPA_KEYS[statistic]] = value
+        elif table == "ideal":
+            case["ideal"][int(first)][KAPPA_KEYS[statistic]] = value
+        elif table == "confusion":
+            i, j = (int(x) for x in statistic[1:].split("_"))
+            case["ideal"][int(first)]["confusion"][(i - 1) * 4 + (j - 1)] = value
+        elif table == "measures":
+            key = "rho" if statistic == "spearman" else "n"
+            case["measures"][pairs.index((names.index(first), names.index(second)))][key] = value
+        elif table == "measure_ideal":
+            case["measure_ideal"][names.index(first)][KAPPA_KEYS[statistic]] = value
+    return case
+
+
 def main():
-    with open(sys.argv[1], encoding="utf-8") as f:
-        cases = json.load(f)
+    if sys.argv[1] == "--batch":
+        cases = [batch_case(*sys.argv[2:5])]
+    else:
+        with open(sys.argv[1], encoding="utf-8") as f:
+            cases = json.load(f)
     for case in cases:
         check_case(case)
     if failures:

@@ -1,3 +1,4 @@
+#include "../app/testworkbook.h"
 #include "centres.h"
 #include "methodagreement.h"
 #include "parallel.h"
@@ -140,13 +141,32 @@ class TestAgreementReference : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void againstStatsmodelsAndScipy()
+    bool havePython()
     {
         QProcess probe;
         probe.start(QStringLiteral(HBA1C_PYTHON3), {QStringLiteral("-c"), QStringLiteral("import statsmodels, scipy")});
-        if (!probe.waitForStarted() || !probe.waitForFinished(60000) || probe.exitStatus() != QProcess::NormalExit
-            || probe.exitCode() != 0)
+        return probe.waitForStarted() && probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit
+            && probe.exitCode() == 0;
+    }
+
+    void check(const QStringList &arguments)
+    {
+        QProcess python;
+        python.setProcessChannelMode(QProcess::MergedChannels);
+        python.start(QStringLiteral(HBA1C_PYTHON3), QStringList{QStringLiteral(HBA1C_TEST_DATA_DIR "/check_agreement.py")}
+                                                        + arguments);
+        QVERIFY2(python.waitForStarted(), "python3 could not be started");
+        QVERIFY(python.waitForFinished(300000));
+        const QString output = QString::fromUtf8(python.readAll());
+        QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, qPrintable(output));
+        QVERIFY2(output.contains(QLatin1String("checked")), qPrintable(output));
+        qInfo().noquote() << output.trimmed();
+    }
+
+private slots:
+    void againstStatsmodelsAndScipy()
+    {
+        if (!havePython())
             QSKIP("python3 with statsmodels and scipy is missing (Debian packages python3-statsmodels and "
                   "python3-scipy; scripts/install-deps installs them)");
 
@@ -176,17 +196,48 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QJsonDocument(cases).toJson(QJsonDocument::Compact));
         file.close();
+        check({file.fileName()});
+    }
 
-        QProcess python;
-        python.setProcessChannelMode(QProcess::MergedChannels);
-        python.start(QStringLiteral(HBA1C_PYTHON3),
-                     {QStringLiteral(HBA1C_TEST_DATA_DIR "/check_agreement.py"), file.fileName()});
-        QVERIFY2(python.waitForStarted(), "python3 could not be started");
-        QVERIFY(python.waitForFinished(300000));
-        const QString output = QString::fromUtf8(python.readAll());
-        QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, qPrintable(output));
-        QVERIFY2(output.contains(QLatin1String("checked")), qPrintable(output));
-        qInfo().noquote() << output.trimmed();
+    // The agreement CSV as the batch command writes it, for a cohort of values to 0.1, against the
+    // measures of its own scores CSV and the marks it was given.
+    void batchAgreementCsv()
+    {
+        if (!havePython())
+            QSKIP("python3 with statsmodels and scipy is missing");
+        QVector<PatientRecord> records;
+        QVector<PatientScores> scores;
+        PatientScores median;
+        makeCohort(6, 700, 0.7, &records, &scores, &median);
+        QVector<WorkbookRow> rows{{QStringLiteral("ID"), QStringLiteral("HbA1c")}};
+        QByteArray marks = "row,quadrant\n";
+        for (int p = 0; p < records.size(); ++p) {
+            WorkbookRow row{records.at(p).id};
+            for (double value : records.at(p).values)
+                row.append(value);
+            rows.append(row);
+            if (records.at(p).idealKvadrant > 0)
+                marks += QByteArray::number(p + 2) + ',' + QByteArray::number(records.at(p).idealKvadrant) + '\n';
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(writeTestWorkbook(dir.filePath(QStringLiteral("cohort.xlsx")), rows));
+        QFile ideal(dir.filePath(QStringLiteral("ideal.csv")));
+        QVERIFY(ideal.open(QIODevice::WriteOnly));
+        ideal.write(marks);
+        ideal.close();
+
+        QProcess batch;
+        batch.setWorkingDirectory(dir.path());
+        batch.setProcessChannelMode(QProcess::MergedChannels);
+        batch.start(QStringLiteral(HBA1C_BATCH_EXE),
+                    {QStringLiteral("--csv"), QStringLiteral("scores.csv"), QStringLiteral("--extended"),
+                     QStringLiteral("--agreement"), QStringLiteral("agreement.csv"), QStringLiteral("--ideal"),
+                     QStringLiteral("ideal.csv"), QStringLiteral("cohort.xlsx")});
+        QVERIFY(batch.waitForFinished(120000));
+        QVERIFY2(batch.exitStatus() == QProcess::NormalExit && batch.exitCode() == 0, batch.readAll().constData());
+        check({QStringLiteral("--batch"), dir.filePath(QStringLiteral("scores.csv")),
+               dir.filePath(QStringLiteral("agreement.csv")), ideal.fileName()});
     }
 };
 

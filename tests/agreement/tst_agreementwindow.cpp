@@ -1,4 +1,5 @@
 #include "../app/fakeprompts.h"
+#include "../support/menutext.h"
 
 #include "agreementgeometry.h"
 #include "agreementgraphs.h"
@@ -150,11 +151,11 @@ void TestAgreementWindow::geometry()
 void TestAgreementWindow::menuBetweenFileAndHelp()
 {
     const QList<QAction *> menus = m_window->menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QCOMPARE(menus.at(0)->menu(), m_window->fileMenu);
-    QCOMPARE(menus.at(1)->text(), QStringLiteral("Analysis"));
-    QCOMPARE(menus.at(2)->menu(), m_window->helpMenu);
-    QCOMPARE(m_window->agreementAction->text(), QStringLiteral("Method agreement"));
+    QCOMPARE(shownText(menus.at(1)), QStringLiteral("Analysis"));
+    QCOMPARE(menus.at(3)->menu(), m_window->helpMenu);
+    QCOMPARE(shownText(m_window->agreementAction), QStringLiteral("Method agreement"));
     QCOMPARE(m_window->agreementAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QCOMPARE(menus.at(1)->menu()->actions(), QList<QAction *>{m_window->agreementAction});
     QVERIFY(m_window->agreementAction->isEnabled());

@@ -114,6 +114,24 @@ private slots:
         QCOMPARE(result.measureIdeal[0].kappa, 1.0);
     }
 
+    // A patient with too few visits is left out of every count, its mark included.
+    void notClassifiedLeftOut()
+    {
+        Cohort cohort = workedCohort({4, 3, 2, 1, -1, 1});
+        const MethodAgreement all = agreementOf(cohort);
+        cohort.scores[0].classified = false;
+        const MethodAgreement result = agreementOf(cohort);
+        QCOMPARE(all.patients, qint64(6));
+        QCOMPARE(result.patients, qint64(5));
+        QCOMPARE(result.markedPatients, all.markedPatients - 1);
+        QCOMPARE(result.combinationPair(0, 1).n, all.combinationPair(0, 1).n - 1);
+        QCOMPARE(result.ideal[0].statistics.n, qint64(3));
+        QCOMPARE(result.ideal[0].confusion[15], qint64(0)); // A: marked 4, in quadrant 4
+        QCOMPARE(result.measureIdeal[0].n, qint64(3));
+        QCOMPARE(result.measurePair(0, 1).n, all.measurePair(0, 1).n - 1);
+        QCOMPARE(result.measurePair(6, 7).n, all.measurePair(6, 7).n - 1);
+    }
+
     void withoutMarks()
     {
         const MethodAgreement result = agreementOf(workedCohort({}));

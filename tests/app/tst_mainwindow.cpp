@@ -1,3 +1,4 @@
+#include "../support/menutext.h"
 #include "cconfig.h"
 #include "fakeprompts.h"
 #include "mainwindow.h"
@@ -66,7 +67,7 @@ public:
             return QString();
         if (qstrcmp(sourceText, "ctrl+o") == 0)
             return QStringLiteral("ctrl+k");
-        if (qstrcmp(sourceText, "Open File") == 0)
+        if (qstrcmp(sourceText, "&Open File") == 0)
             return QStringLiteral("Otevrit soubor");
         return QString();
     }
@@ -92,6 +93,7 @@ private slots:
     void wrongConfigOnMissingFile();
     void actions_data();
     void actions();
+    void menusHaveKeyboardLetters();
     void shortcutsFollowTranslation();
     void startState();
     void commandsWithoutData_data();
@@ -222,22 +224,25 @@ void TestMainWindow::actions_data()
 
     QTest::newRow("Open File") << 0 << QKeySequence(Qt::CTRL | Qt::Key_O)
                                << "Open xlsx file with data" << true;
-    QTest::newRow("Save file") << 1 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
-    QTest::newRow("Export graph") << 2 << QKeySequence(QKeySequence::Print)
+    // The files opened last: none yet, so the submenu cannot open.
+    QTest::newRow("Open Recent") << 1 << QKeySequence() << "Open one of the workbooks opened last"
+                                 << false;
+    QTest::newRow("Save file") << 2 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
+    QTest::newRow("Export graph") << 3 << QKeySequence(QKeySequence::Print)
                                   << "Export currently selected graph to svg" << true;
-    QTest::newRow("Settings") << 3 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
-    QTest::newRow("Groups graph") << 4 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
-    QTest::newRow("Save data analysis") << 5 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Import marks...") << 6 << QKeySequence() << "Read ideal quadrant marks from a CSV file"
-                                     << true;
-    QTest::newRow("Export marks...") << 7 << QKeySequence() << "Write the ideal quadrant marks to a CSV file"
-                                     << true;
-    QTest::newRow("Import laboratory export...") << 8 << QKeySequence()
+    QTest::newRow("Settings") << 4 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
+    QTest::newRow("Groups graph") << 5 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
+    QTest::newRow("Save data analysis") << 6 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
+    QTest::newRow("Import marks...") << 7 << QKeySequence(Qt::CTRL | Qt::Key_M)
+                                     << "Read ideal quadrant marks from a CSV file" << true;
+    QTest::newRow("Export marks...") << 8 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)
+                                     << "Write the ideal quadrant marks to a CSV file" << true;
+    QTest::newRow("Import laboratory export...") << 9 << QKeySequence()
                                                  << "Read a laboratory's export of one HbA1c measurement per line (CSV or a "
                                                     "workbook), with dates and units"
                                                  << true;
-    QTest::newRow("Close file") << 9 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 10 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Close file") << 10 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 11 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -251,22 +256,33 @@ void TestMainWindow::actions()
     MainWindow window;
 
     const QList<QAction *> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
-    QCOMPARE(menus[0]->text(), QStringLiteral("File"));
+    QCOMPARE(menus.size(), 4);
+    QCOMPARE(shownText(menus[0]), QStringLiteral("File"));
     QCOMPARE(menus[0]->menu(), window.fileMenu);
-    QCOMPARE(menus[1]->text(), QStringLiteral("Analysis"));
+    QCOMPARE(shownText(menus[1]), QStringLiteral("Analysis"));
     QCOMPARE(menus[1]->menu(), window.analysisMenu);
-    QCOMPARE(menus[2]->text(), QStringLiteral("Help"));
-    QCOMPARE(menus[2]->menu(), window.helpMenu);
+    QCOMPARE(shownText(menus[2]), QStringLiteral("Window"));
+    QCOMPARE(menus[2]->menu(), window.windowMenu);
+    QCOMPARE(shownText(menus[3]), QStringLiteral("Help"));
+    QCOMPARE(menus[3]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 11);
+    QCOMPARE(entries.size(), 12);
     QAction *action = entries[position];
-    QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(shownText(action), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);
     QCOMPARE(action->statusTip(), statusTip);
     QCOMPARE(action->isEnabled(), enabled);
-    QCOMPARE(action->parent(), &window);
+    if (!action->menu())
+        QCOMPARE(action->parent(), &window);
+}
+
+void TestMainWindow::menusHaveKeyboardLetters()
+{
+    writeFile(QStringLiteral("config.ini"), kDefaultConfig);
+    MainWindow window;
+    const QStringList faults = mnemonicFaults(window.menuBar());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 void TestMainWindow::shortcutsFollowTranslation()
@@ -455,7 +471,7 @@ void TestMainWindow::helpMenu()
     const QList<QAction *> entries = window.helpMenu->actions();
     QCOMPARE(entries.size(), 2);
     QAction *action = entries[position];
-    QCOMPARE(action->text(), QString::fromLatin1(QTest::currentDataTag()));
+    QCOMPARE(shownText(action), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);
     QVERIFY(action->isEnabled());
     QCOMPARE(action->parent(), &window);

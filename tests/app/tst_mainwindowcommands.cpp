@@ -11,6 +11,7 @@
 #include "testworkbook.h"
 #include "variability.h"
 
+#include <QAbstractProxyModel>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -132,7 +133,7 @@ private slots:
 
     void graphWindowNames_data();
     void graphWindowNames();
-    void defaultNumberingCountsBothKinds();
+    void groupsWindowTakesNoNumber();
     void graphCopiesSelectedRowsInSelectionOrder();
     void cancelledNameKeepsSelection();
     void noSelectionShowsBox();
@@ -146,6 +147,7 @@ private slots:
 
     void offsetChangeRecomputes();
     void settingsCancelledKeepsData();
+    void minimumVisitsThroughSettings();
     void exitEndsTheEventLoop();
 
 private:
@@ -277,8 +279,10 @@ void TestMainWindowCommands::openReadsRowsAsInTheTables()
     QVERIFY(m_window->closeFileAction->isEnabled());
     QVERIFY(m_window->showGraphButton->isEnabled());
     QVERIFY(m_window->resetSelectionButton->isEnabled());
-    QCOMPARE(m_window->patientsView->horizontalHeader()->sectionResizeMode(0), QHeaderView::Stretch);
-    QCOMPARE(m_window->patientsView->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
+    // The ID takes the width that the verdict and the mark leave; together they fill the view.
+    QHeaderView *header = m_window->patientsView->horizontalHeader();
+    QCOMPARE(header->sectionResizeMode(0), QHeaderView::Stretch);
+    QCOMPARE(header->count(), 3);
 }
 
 void TestMainWindowCommands::openScoresEveryPatient()
@@ -409,7 +413,10 @@ void TestMainWindowCommands::openReplacesWorkbook()
     QVERIFY(!oldPatients);
     QVERIFY(!oldScores);
     QCOMPARE(shownModel(*m_window), m_window->patientsModel);
-    QCOMPARE(m_window->resultsView->model(), m_window->scoresModel);
+    auto *results = qobject_cast<QAbstractProxyModel *>(m_window->resultsView->model());
+    QVERIFY(results);
+    QCOMPARE(results->sourceModel(), m_window->scoresModel);
+    QCOMPARE(results->columnCount(), 2);
     QCOMPARE(m_window->patientsView->model()->rowCount(), 2);
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 1);
     QCOMPARE(m_window->offsetLabel->text(), QStringLiteral("0"));
@@ -695,7 +702,8 @@ void TestMainWindowCommands::percentValues()
 
 void TestMainWindowCommands::contextMenuTicks_data()
 {
-    // Entries: 0 title, 1 separator, 2 to 5 Kvadrant 1 to 4, 6 separator, 7 "No ideal".
+    // Entries: 0 title (a section, which draws its own line), 1 separator (not drawn), 2 to 5
+    // Kvadrant 1 to 4, 6 separator, 7 "No ideal".
     QTest::addColumn<QList<int>>("chosen");
     QTest::addColumn<int>("mark");
     QTest::addColumn<int>("ticked");
@@ -737,13 +745,15 @@ void TestMainWindowCommands::contextMenuTicks()
     const QStringList texts{"Select ideal kvadrant", "",  "Kvadrant 1 (W/W)", "Kvadrant 2 (B/W)",
                             "Kvadrant 3 (B/B)",      "Kvadrant 4 (W/B)", "",  "No ideal"};
     for (int i = 0; i < entries.size(); ++i) {
-        const bool separator = i == 1 || i == 6;
+        const bool separator = i <= 1 || i == 6;
         QCOMPARE(entries[i]->isSeparator(), separator);
-        if (!separator)
-            QCOMPARE(entries[i]->text(), texts[i]);
+        QCOMPARE(entries[i]->text(), texts[i]);
         QCOMPARE(entries[i]->isCheckable(), i >= 2 && !separator);
         QCOMPARE(entries[i]->isChecked(), i == ticked);
+        // The title is no command: it cannot be chosen.
+        QCOMPARE(entries[i]->isEnabled(), i >= 2);
     }
+    QVERIFY(!entries[1]->isVisible());
     closeMenu(menu);
     // Every request builds its own menu; none stays behind once closed.
     QVERIFY(m_window->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
@@ -882,7 +892,7 @@ void TestMainWindowCommands::graphWindowNames()
     QVERIFY(m_prompts->fake.boxes.isEmpty());
 }
 
-void TestMainWindowCommands::defaultNumberingCountsBothKinds()
+void TestMainWindowCommands::groupsWindowTakesNoNumber()
 {
     openFile(*m_window, workbook("cohort.xlsx", kCohort));
     FakePrompts &fake = m_prompts->fake;
@@ -890,7 +900,7 @@ void TestMainWindowCommands::defaultNumberingCountsBothKinds()
     m_window->groupsGraphAction->trigger();
     QMdiSubWindow *groups = m_window->mdiArea->subWindowList().value(0);
     QVERIFY(groups);
-    QVERIFY(groups->windowTitle().isEmpty());
+    QCOMPARE(groups->windowTitle(), QStringLiteral("Groups graph"));
     QCOMPARE(groups->minimumSize(), QSize(700, 400));
     QVERIFY(qobject_cast<ResultSubWindow *>(groups->widget()));
 
@@ -902,9 +912,10 @@ void TestMainWindowCommands::defaultNumberingCountsBothKinds()
     fake.nameAnswers.enqueue(QString());
     m_window->selectItems();
 
-    QCOMPARE(fake.proposedNames, (QStringList{"Graph 2", "Graph 4"}));
+    QCOMPARE(fake.proposedNames, (QStringList{"Graph 1", "Graph 2"}));
     QCOMPARE(m_window->mdiArea->subWindowList().size(), 4);
-    QCOMPARE(m_window->mdiArea->subWindowList()[3]->windowTitle(), QStringLiteral("Graph 4"));
+    QCOMPARE(m_window->mdiArea->subWindowList()[2]->windowTitle(), QStringLiteral("Groups graph"));
+    QCOMPARE(m_window->mdiArea->subWindowList()[3]->windowTitle(), QStringLiteral("Graph 2"));
 
     // A closed window is gone for good: it no longer holds its copy of the patients nor counts.
     QPointer<QMdiSubWindow> closed = groups;
@@ -1181,6 +1192,48 @@ void TestMainWindowCommands::settingsCancelledKeepsData()
     QCOMPARE(m_window->scores.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
         QVERIFY(sameTriple(m_window->scores[i].variability, before[i].variability));
+}
+
+// A patient with a single value leaves the centres alone once the minimum is 2, and shows "–"
+// without colours; the choice is kept in config.ini for the next workbook.
+void TestMainWindowCommands::minimumVisitsThroughSettings()
+{
+    const QVector<WorkbookRow> rows = {
+        {"ID", "1", "2", "3"}, {"once", 40}, {"A", 60, 58, 61}, {"B", 50, 52, 55}, {"C", 70, 66},
+    };
+    openFile(*m_window, workbook("short.xlsx", rows));
+    QCOMPARE(m_window->records.size(), 4);
+    for (const QString &verdict : verdicts(*m_window))
+        QCOMPARE(verdict.size(), 3);
+    // Standard deviations 0, 1.247, 2.055 and 2: the single value pulls the median down.
+    QCOMPARE(m_window->medianCenter.variability[0], (1.247219128924647 + 2.0) * 0.5);
+
+    m_prompts->fake.dialogAnswer = [](QDialog *dialog) {
+        auto *settings = qobject_cast<SettingsDialog *>(dialog);
+        if (!settings || !settings->minVisitsSpinBox)
+            return int(QDialog::Rejected);
+        settings->minVisitsSpinBox->setValue(2);
+        QTest::mouseClick(settings->okButton, Qt::LeftButton);
+        return settings->result();
+    };
+    m_window->settingsAction->trigger();
+
+    QVERIFY(readFile(QStringLiteral("config.ini")).endsWith("[Include]\nMinVisits = 2\n"));
+    const QStringList shown = verdicts(*m_window);
+    QCOMPARE(shown.at(0), QString::fromUtf8("–"));
+    for (int p = 1; p < shown.size(); ++p)
+        QCOMPARE(shown.at(p).size(), 3);
+    QVERIFY(!m_window->scores.at(0).classified);
+    QCOMPARE(m_window->scores.at(0).variability[0], 0.0);
+    QCOMPARE(m_window->medianCenter.variability[0], 2.0);
+    const QAbstractItemModel *results = m_window->resultsView->model();
+    QVERIFY(!results->index(3, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(results->index(3, 0).data().toString(), QStringLiteral("0"));
+    QVERIFY(results->index(3, 1).data(Qt::BackgroundRole).isValid());
+
+    openFile(*m_window, workbook("again.xlsx", rows));
+    QCOMPARE(verdicts(*m_window).at(0), QString::fromUtf8("–"));
+    QCOMPARE(m_window->medianCenter.variability[0], 2.0);
 }
 
 void TestMainWindowCommands::exitEndsTheEventLoop()

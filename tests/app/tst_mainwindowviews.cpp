@@ -284,9 +284,9 @@ void TestMainWindowViews::graphNameProposals_data()
         << QStringList{"show", "show", "show", "close:Graph 1", "close:Graph 2", "show"}
         << QStringList{"Graph 1", "Graph 2", "Graph 3", "Graph 2"}
         << QStringList{"Graph 3", "Graph 2"};
-    QTest::newRow("groups windows count and have no name")
-        << QStringList{"groups", "show", "groups", "show"} << QStringList{"Graph 2", "Graph 4"}
-        << QStringList{"", "Graph 2", "", "Graph 4"};
+    QTest::newRow("groups windows have their own name and take no number")
+        << QStringList{"groups", "show", "groups", "show"} << QStringList{"Graph 1", "Graph 2"}
+        << QStringList{"Groups graph", "Graph 1", "Groups graph", "Graph 2"};
     QTest::newRow("a name that differs in case is another name")
         << QStringList{"show:graph 1", "show"} << QStringList{"Graph 1", "Graph 2"}
         << QStringList{"graph 1", "Graph 2"};
@@ -411,7 +411,8 @@ void TestMainWindowViews::sidePanelTextsWrap()
         // Every line of the text within the label, and every line shown.
         const QRect needed = label->fontMetrics().boundingRect(
             QRect(0, 0, label->contentsRect().width(), 100000),
-            int(Qt::AlignLeft | Qt::AlignTop) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0),
+            int(Qt::AlignLeft | Qt::AlignTop) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0)
+                | (label->buddy() ? int(Qt::TextShowMnemonic) : 0),
             label->text());
         QVERIFY2(needed.width() <= label->contentsRect().width(), qPrintable(why));
         QVERIFY2(needed.height() <= label->contentsRect().height(),

@@ -1,6 +1,7 @@
 #include "centres.h"
 #include "document.h"
 #include "inputreader.h"
+#include "quadrant.h"
 #include "scorescsv.h"
 
 #include <xlsxwriter.h>
@@ -352,6 +353,53 @@ private slots:
         QCOMPARE(entriesOf(dir.path()), QStringList{"cohort.xlsx"});
     }
 
+    // A single value has a standard deviation of 0, which pulls the median centre down; with a
+    // minimum of 2 visits that patient is not classified and the centre is the others'. Standard
+    // deviations: once 0, a 1.247, b 2.055, c 2, d 1.75; median 1.75 with once, 1.875 without.
+    // Median differences: a 0.5, b 2.5, c -4, d 3.5, once none; median 1.5 either way.
+    void minimumVisits_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("config"); // empty: no config.ini
+        QTest::addColumn<QStringList>("verdicts");
+
+        const QStringList everyone{"W/B", "B/B", "W/W", "B/W", "W/W"};
+        const QStringList fromTwo{"", "B/B", "W/W", "B/W", "W/B"};
+        QTest::newRow("every patient by default") << QStringList{} << QByteArray() << everyone;
+        QTest::newRow("0 classifies everyone") << QStringList{"--min-visits", "0"} << QByteArray() << everyone;
+        QTest::newRow("1 classifies everyone with a value") << QStringList{"--min-visits=1"} << QByteArray() << everyone;
+        QTest::newRow("2 leaves the single value out") << QStringList{"--min-visits", "2"} << QByteArray() << fromTwo;
+        QTest::newRow("from config.ini") << QStringList{} << QByteArray("[Include]\nMinVisits = 2\n") << fromTwo;
+        QTest::newRow("the option overrides config.ini")
+            << QStringList{"--min-visits", "0"} << QByteArray("[Include]\nMinVisits = 2\n") << everyone;
+        QTest::newRow("with other options")
+            << QStringList{"--centre", "median", "--min-visits", "2", "--offset", "3"} << QByteArray() << fromTwo;
+        QTest::newRow("more than any series: nobody classified")
+            << QStringList{"--min-visits", "2147483647"} << QByteArray() << QStringList{"", "", "", "", ""};
+    }
+
+    void minimumVisits()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, config);
+        QFETCH(QStringList, verdicts);
+
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("short.xlsx")),
+                      {{QStringLiteral("once"), {40}}, {QStringLiteral("a"), {60, 58, 61}},
+                       {QStringLiteral("b"), {50, 52, 55}}, {QStringLiteral("c"), {70, 66}},
+                       {QStringLiteral("d"), {50, 53.5}}});
+        if (!config.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("config.ini")), config);
+        const Result result = runBatch(dir.path(), options << QStringLiteral("short.xlsx"));
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QCOMPARE(verdictsOf(result.out), verdicts);
+        // The measures of a patient left out are written all the same.
+        QVERIFY2(result.out.contains("\nonce,") && result.out.contains(",0,nan,nan\n"), result.out.constData());
+        if (!config.isEmpty())
+            QCOMPARE(fileBytes(dir.filePath(QStringLiteral("config.ini"))), config);
+    }
+
     void offsetChangesDifferenceSd_data()
     {
         QTest::addColumn<QStringList>("options");
@@ -622,6 +670,26 @@ private slots:
             << QStringList{"--results", "out.xlsx", "--analysis", "out.xlsx", in} << QByteArray() << "out.xlsx";
         QTest::newRow("output over the ideal file")
             << QStringList{"--ideal", "ideal.csv", "--csv", "ideal.csv", in} << QByteArray("2,1\n") << "ideal.csv";
+        QTest::newRow("quadrants and summary both to standard output")
+            << QStringList{"--quadrants", "-", "--summary=-", in} << QByteArray()
+            << "--quadrants and --summary cannot both write to standard output";
+        QTest::newRow("csv and summary both to standard output")
+            << QStringList{"--summary", "-", "--csv", "-", in} << QByteArray()
+            << "--csv and --summary cannot both write to standard output";
+        QTest::newRow("csv and agreement both to standard output")
+            << QStringList{"--csv", "-", "--agreement", "-", in} << QByteArray()
+            << "--csv and --agreement cannot both write to standard output; give one a file";
+        QTest::newRow("summary takes the input's name for its file") << QStringList{"--summary", in} << QByteArray()
+                                                                     << "no input workbook given";
+        QTest::newRow("summary over the input") << QStringList{"--summary", in, in} << QByteArray() << in;
+        QTest::newRow("quadrants without a value") << QStringList{in, "--quadrants"} << QByteArray() << "needs a value";
+        QTest::newRow("extended without the csv") << QStringList{"--extended", "--summary", "s.json", in}
+                                                  << QByteArray() << "give --csv too";
+        QTest::newRow("minimum visits below 0") << QStringList{"--min-visits", "-1", in} << QByteArray() << "--min-visits";
+        QTest::newRow("minimum visits not a number")
+            << QStringList{"--min-visits=two", in} << QByteArray() << "whole number";
+        QTest::newRow("minimum visits without a value") << QStringList{in, "--min-visits"} << QByteArray()
+                                                        << "needs a value";
         QTest::newRow("ideal file missing") << QStringList{"--ideal", "none.csv", in} << QByteArray() << "none.csv";
         QTest::newRow("ideal file that never ends") << QStringList{"--ideal", "/dev/zero", in} << QByteArray()
                                                     << "too large";
@@ -688,10 +756,205 @@ private slots:
             QVERIFY(result.err.isEmpty());
             const QString text = QString::fromLocal8Bit(result.out);
             for (const char *part : {"--csv", "--results", "--analysis", "--ideal", "--convergence",
-                                     "--variability", "--centre", "--offset", "Exit status", "Examples"})
+                                     "--variability", "--centre", "--offset", "--min-visits", "--quadrants",
+                                     "--summary", "Quadrants CSV", "Exit status", "Examples"})
                 QVERIFY2(text.contains(QLatin1String(part)), part);
         }
         QVERIFY(entriesOf(dir.path()).isEmpty());
+    }
+
+    // Nine lines a patient, in workbook order, each the quadrant of the data analysis workbook's
+    // "Median" sheet; IDs quoted as in the scores CSV.
+    void quadrantsCsv()
+    {
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("ids.xlsx")), awkwardIds());
+        const Result result = runBatch(dir.path(), {QStringLiteral("--quadrants"), QStringLiteral("-"),
+                                                    QStringLiteral("--analysis"), QStringLiteral("a.xlsx"),
+                                                    QStringLiteral("--centre"), QStringLiteral("average"),
+                                                    QStringLiteral("ids.xlsx")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(result.out.startsWith("id,combination,convergence,variability,quadrant\n"));
+        QVERIFY(result.out.contains("\n\"Doe, Jane\",0,0,0,"));
+        const QVector<QStringList> records = parseCsv(result.out);
+        QCOMPARE(records.size(), 1 + 9 * awkwardIds().size());
+        xlsx::Document median(dir.filePath(QStringLiteral("a.xlsx")));
+        QVERIFY2(median.isLoaded(), qPrintable(median.errorString()));
+        int empty = 0;
+        for (int p = 0; p < awkwardIds().size(); ++p) {
+            for (int c = 0; c < 9; ++c) {
+                const QStringList &fields = records[1 + 9 * p + c];
+                QCOMPARE(fields.size(), 5);
+                QCOMPARE(fields[0], awkwardIds()[p].id);
+                QCOMPARE(fields[1], QString::number(c));
+                QCOMPARE(fields[2], QString::number(c / 3));
+                QCOMPARE(fields[3], QString::number(c % 3));
+                // Judged against the median whatever --centre says, as the workbook is.
+                const QVariant cell = median.read(p + 2, c + 2);
+                QCOMPARE(fields[4], cell.isValid() ? QString::number(cell.toInt()) : QString());
+                empty += fields[4].isEmpty() ? 1 : 0;
+            }
+        }
+        // The single value of "two\nlines" and the short series give patients without a quadrant.
+        QVERIFY(empty >= 9);
+    }
+
+    void summaryJson()
+    {
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("short.xlsx")),
+                      {{QStringLiteral("once"), {40}}, {QStringLiteral("a"), {60, 58, 61}},
+                       {QStringLiteral("b"), {50, 52, 55}}, {QStringLiteral("c"), {70, 66}},
+                       {QStringLiteral("d"), {50, 53.5}}});
+        const Result result =
+            runBatch(dir.path(), {QStringLiteral("--summary"), QStringLiteral("summary.json"), QStringLiteral("--min-visits"),
+                                  QStringLiteral("2"), QStringLiteral("--centre"), QStringLiteral("average"),
+                                  QStringLiteral("--variability=2"), QStringLiteral("--time-axis=years"),
+                                  QStringLiteral("short.xlsx")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        QVERIFY(result.out.isEmpty());
+        QVERIFY2(result.err.contains("holds no visit dates"), result.err.constData());
+        QJsonParseError parseError;
+        const QByteArray text = fileBytes(dir.filePath(QStringLiteral("summary.json")));
+        const QJsonObject summary = QJsonDocument::fromJson(text, &parseError).object();
+        QVERIFY2(parseError.error == QJsonParseError::NoError, qPrintable(parseError.errorString()));
+        QVERIFY(text.endsWith('\n'));
+
+        const auto keys = [](const QJsonObject &object) {
+            QStringList names = object.keys();
+            names.sort();
+            return names;
+        };
+        const QStringList measures{"difference_sd_offset", "exponential_k", "interquartile_range",
+                                   "linear_least_squares", "median_difference", "standard_deviation"};
+        QCOMPARE(keys(summary),
+                 (QStringList{"centres", "input", "patients", "program", "quadrants", "settings", "version"}));
+        QCOMPARE(summary.value("program").toString(), QStringLiteral("hba1c-batch"));
+        const Result version = runBatch(dir.path(), {QStringLiteral("--version")});
+        QCOMPARE(version.out, "hba1c-batch " + summary.value("version").toString().toUtf8() + "\n");
+
+        const QJsonObject input = summary.value("input").toObject();
+        QCOMPARE(keys(input), (QStringList{"file", "looks_like_percent", "sheet"}));
+        QCOMPARE(input.value("file").toString(), QStringLiteral("short.xlsx"));
+        QCOMPARE(input.value("sheet").toString(), QStringLiteral("Sheet1"));
+        QCOMPARE(input.value("looks_like_percent").toBool(), false);
+
+        const QJsonObject settings = summary.value("settings").toObject();
+        QCOMPARE(keys(settings),
+                 (QStringList{"centre", "convergence", "minimum_visits", "offset", "time_axis", "variability"}));
+        // Asked for years, but a workbook of one row per patient has no dates: per visit.
+        QCOMPARE(settings.value("time_axis").toString(), QStringLiteral("visit"));
+        QCOMPARE(settings.value("convergence").toInt(), 0);
+        QCOMPARE(settings.value("variability").toInt(), 2);
+        QCOMPARE(settings.value("centre").toString(), QStringLiteral("average"));
+        QCOMPARE(settings.value("offset").toInt(), 3);
+        QCOMPARE(settings.value("minimum_visits").toInt(), 2);
+
+        const QJsonObject patients = summary.value("patients").toObject();
+        QCOMPARE(keys(patients), (QStringList{"classified", "left_out", "read", "with_value"}));
+        QCOMPARE(patients.value("read").toInt(), 5);
+        QCOMPARE(patients.value("classified").toInt(), 4);
+        QCOMPARE(patients.value("left_out").toInt(), 1);
+        const QJsonObject withValue = patients.value("with_value").toObject();
+        QCOMPARE(keys(withValue), measures);
+        QCOMPARE(withValue.value("standard_deviation").toInt(), 4);
+        // Every series is shorter than the offset 3, which then counts as 0: each has a value.
+        QCOMPARE(withValue.value("difference_sd_offset").toInt(), 4);
+
+        // The centres of the four classified patients, as the program computes them.
+        QVector<PatientScores> scores;
+        for (const QVector<double> &values : QVector<QVector<double>>{{60, 58, 61}, {50, 52, 55}, {70, 66}, {50, 53.5}})
+            scores.append(scorePatient(PatientRecord{QString(), values, -1}, 3));
+        PatientScores median;
+        PatientScores average;
+        computeCentres(scores, &median, &average);
+        const QJsonObject centres = summary.value("centres").toObject();
+        QCOMPARE(keys(centres), (QStringList{"average", "median"}));
+        const char *names[6] = {"median_difference", "linear_least_squares", "exponential_k",
+                                "standard_deviation", "difference_sd_offset", "interquartile_range"};
+        for (int k = 0; k < 6; ++k) {
+            for (const auto &[name, centre] : {std::pair{"median", &median}, std::pair{"average", &average}}) {
+                const QJsonObject values = centres.value(QLatin1String(name)).toObject();
+                QCOMPARE(keys(values), measures);
+                const double expected = k < 3 ? centre->convergence[k] : centre->variability[k - 3];
+                // Read back to the very double.
+                const double written = values.value(QLatin1String(names[k])).toDouble();
+                QVERIFY2(written == expected, qPrintable(QString::number(written, 'g', 17)));
+            }
+        }
+        QCOMPARE(centres.value("median").toObject().value("standard_deviation").toDouble(), 1.875);
+
+        const QJsonObject quadrants = summary.value("quadrants").toObject();
+        QCOMPARE(keys(quadrants), (QStringList{"centre", "combinations"}));
+        QCOMPARE(quadrants.value("centre").toString(), QStringLiteral("median"));
+        const QJsonArray combinations = quadrants.value("combinations").toArray();
+        QCOMPARE(combinations.size(), 9);
+        for (int c = 0; c < 9; ++c) {
+            const QJsonObject combination = combinations.at(c).toObject();
+            QCOMPARE(keys(combination), (QStringList{"combination", "convergence", "none", "quadrant_1", "quadrant_2",
+                                                     "quadrant_3", "quadrant_4", "variability"}));
+            QCOMPARE(combination.value("combination").toInt(), c);
+            QCOMPARE(combination.value("convergence").toInt(), c / 3);
+            QCOMPARE(combination.value("variability").toInt(), c % 3);
+            std::array<int, 5> expected{};
+            for (const PatientScores &patient : scores)
+                ++expected[combinationQuadrant(patient, median, c)];
+            ++expected[0]; // "once", not classified
+            QCOMPARE(combination.value("none").toInt(), expected[0]);
+            for (int q = 1; q <= 4; ++q)
+                QCOMPARE(combination.value(QStringLiteral("quadrant_%1").arg(q)).toInt(), expected[q]);
+        }
+        // Median differences 0.5, 2.5, -4 and 3.5 against 1.5, standard deviations 1.247, 2.055, 2
+        // and 1.75 against 1.875: B/B, W/W, B/W, W/B.
+        const QJsonObject first = combinations.at(0).toObject();
+        QCOMPARE(first.value("quadrant_1").toInt(), 1);
+        QCOMPARE(first.value("quadrant_2").toInt(), 1);
+        QCOMPARE(first.value("quadrant_3").toInt(), 1);
+        QCOMPARE(first.value("quadrant_4").toInt(), 1);
+        QCOMPARE(first.value("none").toInt(), 1);
+    }
+
+    // A centre without a value is null: JSON has no NaN.
+    void summaryWithoutACentre()
+    {
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("single.xlsx")), {{QStringLiteral("one"), {55}}, {QStringLiteral("two"), {57}}});
+        const Result result = runBatch(dir.path(), {QStringLiteral("--summary=-"), QStringLiteral("single.xlsx")});
+        QVERIFY2(result.exitCode == 0, result.err.constData());
+        const QJsonObject summary = QJsonDocument::fromJson(result.out).object();
+        const QJsonObject median = summary.value("centres").toObject().value("median").toObject();
+        QVERIFY(median.value("median_difference").isNull());
+        QCOMPARE(median.value("standard_deviation").toDouble(), 0.0);
+        QCOMPARE(summary.value("patients").toObject().value("with_value").toObject().value("median_difference").toInt(), 0);
+        QCOMPARE(summary.value("quadrants").toObject().value("combinations").toArray().at(0).toObject().value("none").toInt(), 2);
+    }
+
+    // Values that look like percent are scored as they stand, with a note for the script's author.
+    void percentNote_data()
+    {
+        QTest::addColumn<QVector<double>>("values");
+        QTest::addColumn<bool>("note");
+        QTest::newRow("all between 3 and 20") << QVector<double>{6.5, 7.2, 20} << true;
+        QTest::newRow("one in mmol/mol") << QVector<double>{6.5, 7.2, 53} << false;
+        QTest::newRow("from 3") << QVector<double>{3, 3.5} << true;
+    }
+
+    void percentNote()
+    {
+        QFETCH(QVector<double>, values);
+        QFETCH(bool, note);
+        QTemporaryDir dir;
+        writeWorkbook(dir.filePath(QStringLiteral("pct.xlsx")), {{QStringLiteral("P1"), values}, {QStringLiteral("P2"), {8.1, 7.9}}});
+        const Result result = runBatch(dir.path(), {QStringLiteral("--summary"), QStringLiteral("s.json"),
+                                                    QStringLiteral("--csv"), QStringLiteral("-"), QStringLiteral("pct.xlsx")});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(verdictsOf(result.out).size(), 2);
+        const QByteArray expected = "hba1c-batch: note: every HbA1c value in 'pct.xlsx' lies between 3 and 20, so they "
+                                    "look like percent (NGSP/DCCT) rather than mmol/mol (IFCC); they are scored as they "
+                                    "stand (mmol/mol = 10.929 x (percent - 2.15))\n";
+        QCOMPARE(result.err, note ? expected : QByteArray());
+        const QJsonObject summary = QJsonDocument::fromJson(fileBytes(dir.filePath(QStringLiteral("s.json")))).object();
+        QCOMPARE(summary.value("input").toObject().value("looks_like_percent").toBool(), note);
     }
 
     void unwritableOutput_data()
@@ -709,6 +972,10 @@ private slots:
                                                       << "missing/a.xlsx" << "";
         QTest::newRow("one failure, the other output still written")
             << QStringList{"--csv", "missing/scores.csv", "--results", "r.xlsx"} << "missing/scores.csv" << "r.xlsx";
+        QTest::newRow("quadrants in a missing folder") << QStringList{"--quadrants", "missing/q.csv"} << "missing/q.csv"
+                                                       << "";
+        QTest::newRow("summary onto a folder, the quadrants still written")
+            << QStringList{"--summary", "sub", "--quadrants", "q.csv"} << "sub" << "q.csv";
     }
 
     void unwritableOutput()

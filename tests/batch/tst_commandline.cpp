@@ -21,11 +21,14 @@ QString describe(const batch::Options &options)
     text("results", options.results);
     text("analysis", options.analysis);
     text("ideal", options.ideal);
+    text("quadrants", options.quadrants);
+    text("summary", options.summary);
     number("convergence", options.convergence);
     number("variability", options.variability);
     number("median", options.median);
     number("offset", options.offset);
     number("time-axis", options.timeAxis);
+    number("minVisits", options.minVisits);
     if (options.help)
         parts << QStringLiteral("help");
     if (options.version)
@@ -70,6 +73,10 @@ private slots:
                                          << "input=in.xlsx time-axis=1";
         QTest::newRow("time axis visit, any case") << QStringList{"--time-axis=Visit", "in.xlsx"}
                                                    << "input=in.xlsx time-axis=0";
+        QTest::newRow("minimum visits") << QStringList{"--min-visits", "02", "in.xlsx"} << "input=in.xlsx minVisits=2";
+        QTest::newRow("quadrants and summary, one to standard output")
+            << QStringList{"--quadrants=-", "--summary", "s.json", "in.xlsx"}
+            << "input=in.xlsx quadrants=- summary=s.json";
         QTest::newRow("input after a double dash") << QStringList{"--", "-x"} << "input=-x";
         QTest::newRow("version without an input") << QStringList{"--version"} << "version";
         QTest::newRow("version twice, inputs ignored")
@@ -129,6 +136,14 @@ private slots:
         QTest::newRow("offset past a signed int") << QStringList{"--offset", "2147483648", in}
                                                   << "option --offset takes a whole number from 0 to 2147483647, "
                                                      "not '2147483648'";
+        QTest::newRow("minimum visits past a signed int") << QStringList{"--min-visits", "2147483648", in}
+                                                          << "option --min-visits takes a whole number from 0 to "
+                                                             "2147483647, not '2147483648'";
+        QTest::newRow("minimum visits twice") << QStringList{"--min-visits=1", "--min-visits=2", in}
+                                              << "option --min-visits is given more than once";
+        QTest::newRow("summary over the quadrants")
+            << QStringList{"--quadrants", "q", "--summary", "q", in}
+            << "--quadrants and --summary name the same file 'q'; give each output a file of its own";
         QTest::newRow("method out of range") << QStringList{"--variability", "3", in}
                                              << "option --variability takes 0, 1 or 2, not '3'";
         QTest::newRow("centre word") << QStringList{"--center=mean", in}
@@ -183,7 +198,8 @@ private slots:
         const QString help = batch::usageText();
         for (const char *option : {"--csv FILE", "--results FILE", "--analysis FILE", "--ideal FILE",
                                    "--convergence 0|1|2", "--variability 0|1|2", "--centre median|average",
-                                   "--offset N", "-h, --help", "--version"})
+                                   "--offset N", "--min-visits N", "--quadrants FILE", "--summary FILE",
+                                   "-h, --help", "--version"})
             QVERIFY2(help.contains(QLatin1String(option)), option);
         for (const QString &line : help.split(QLatin1Char('\n')))
             QVERIFY2(line.size() <= 100, qPrintable(line));

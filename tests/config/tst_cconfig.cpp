@@ -60,6 +60,8 @@ private slots:
     void saveValues_data();
     void saveValues();
     void savedValuesSurviveRestart();
+    void minimumVisits_data();
+    void minimumVisits();
     void fileReadOnce();
     void unwritableFile_data();
     void unwritableFile();
@@ -337,6 +339,52 @@ void TestCConfig::saveValues()
     auto asRead = [](int value) { return static_cast<quint64>(static_cast<qint64>(value)); };
     compareSettings(asRead(convergence), asRead(variance), asRead(median), asRead(offset),
                     asRead(show));
+}
+
+void TestCConfig::minimumVisits_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<quint64>("read");
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QByteArray>("after"); // once set and saved
+
+    QTest::newRow("absent: every patient, and the file keeps its layout")
+        << kDefaultFile << quint64(0) << 0 << kDefaultFile;
+    QTest::newRow("absent, then set: a section of its own at the end")
+        << kDefaultFile << quint64(0) << 2 << QByteArray(kDefaultFile + "\n\n[Include]\nMinVisits = 2\n");
+    QTest::newRow("present, set where it stands")
+        << QByteArray("[Include]\nMinVisits = 4\n[Info]\nShow = 1\n") << quint64(4) << 0
+        << QByteArray("[Include]\nMinVisits = 0\n\n\n[Info]\nShow = 1\n");
+    QTest::newRow("lower-case names") << QByteArray("[include]\nminvisits = 3\n") << quint64(3) << 3
+                                      << QByteArray("[include]\nminvisits = 3\n");
+    QTest::newRow("a fraction is truncated") << QByteArray("[Include]\nMinVisits = 2.9\n") << quint64(2) << 2
+                                             << QByteArray("[Include]\nMinVisits = 2\n");
+    QTest::newRow("below 0 means no minimum") << QByteArray("[Include]\nMinVisits = -1\n") << quint64(0) << 0
+                                              << QByteArray("[Include]\nMinVisits = 0\n");
+    QTest::newRow("far below 0 means no minimum")
+        << QByteArray("[Include]\nMinVisits = -1e19\n") << quint64(0) << 0 << QByteArray("[Include]\nMinVisits = 0\n");
+    QTest::newRow("not a number means no minimum") << QByteArray("[Include]\nMinVisits = nan\n") << quint64(0)
+                                                   << 1 << QByteArray("[Include]\nMinVisits = 1\n");
+    QTest::newRow("letters mean no minimum") << QByteArray("[Include]\nMinVisits = two\n") << quint64(0) << 0
+                                             << QByteArray("[Include]\nMinVisits = 0\n");
+}
+
+void TestCConfig::minimumVisits()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(quint64, read);
+    QFETCH(int, set);
+    QFETCH(QByteArray, after);
+
+    writeConfig(before);
+    CConfig *config = CConfig::instance();
+    QCOMPARE(config->minimumVisits(), read);
+    // Loading never writes the key, whatever it holds.
+    QCOMPARE(readConfig(), before);
+    config->setMinimumVisits(set);
+    QCOMPARE(config->minimumVisits(), quint64(set));
+    QCOMPARE(config->save(), SI_OK);
+    QCOMPARE(readConfig(), after);
 }
 
 void TestCConfig::savedValuesSurviveRestart()

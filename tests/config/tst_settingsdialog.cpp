@@ -132,14 +132,14 @@ void TestSettingsDialog::widgetsAndTexts()
     auto *layout = qobject_cast<QVBoxLayout *>(dialog.layout());
     QVERIFY(layout);
     QCOMPARE(layout->sizeConstraint(), QLayout::SetFixedSize);
-    QCOMPARE(layout->count(), 5);
+    QCOMPARE(layout->count(), 6);
     QStringList groupTitles;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         auto *group = qobject_cast<QGroupBox *>(layout->itemAt(i)->widget());
         QVERIFY(group);
         groupTitles << group->title();
     }
-    QCOMPARE(groupTitles, (QStringList{"Method", "Center method", "Offset", "Time axis"}));
+    QCOMPARE(groupTitles, (QStringList{"Method", "Center method", "Offset", "Time axis", "Include"}));
 
     auto *methodGroup = qobject_cast<QGroupBox *>(layout->itemAt(0)->widget());
     auto *methodLayout = qobject_cast<QVBoxLayout *>(methodGroup->layout());
@@ -189,7 +189,16 @@ void TestSettingsDialog::widgetsAndTexts()
     QCOMPARE(items(dialog.timeAxisComboBox),
              (QStringList{"Visit number (as defined)", "Years since the first visit"}));
 
-    QLayout *buttonRow = layout->itemAt(4)->layout();
+    QLayout *includeLayout = layout->itemAt(4)->widget()->layout();
+    QCOMPARE(includeLayout->count(), 2);
+    QCOMPARE(labelText(includeLayout->itemAt(0)), QStringLiteral("Minimum visits"));
+    QCOMPARE(includeLayout->itemAt(1)->widget(), dialog.minVisitsSpinBox);
+    QCOMPARE(dialog.minVisitsSpinBox->minimum(), 0);
+    QCOMPARE(dialog.minVisitsSpinBox->maximum(), 99);
+    QCOMPARE(dialog.minVisitsSpinBox->specialValueText(), QStringLiteral("every patient"));
+    QVERIFY(!dialog.minVisitsSpinBox->toolTip().isEmpty());
+
+    QLayout *buttonRow = layout->itemAt(5)->layout();
     QVERIFY(qobject_cast<QHBoxLayout *>(buttonRow));
     QCOMPARE(buttonRow->alignment(), Qt::AlignRight);
     QCOMPARE(buttonRow->count(), 2);
@@ -227,8 +236,9 @@ void TestSettingsDialog::everyTextTranslated()
             texts << box->itemText(i);
     }
     texts << dialog.timeAxisComboBox->toolTip() << dialog.timeAxisComboBox->accessibleName();
+    texts << dialog.minVisitsSpinBox->specialValueText() << dialog.minVisitsSpinBox->toolTip();
 
-    QCOMPARE(texts.size(), 25);
+    QCOMPARE(texts.size(), 29);
     for (const QString &text : texts)
         QVERIFY2(text.startsWith('<') && text.endsWith('>'), qPrintable(text));
 }
@@ -260,33 +270,42 @@ void TestSettingsDialog::initialState_data()
     QTest::addColumn<bool>("median");
     QTest::addColumn<int>("offset");
     QTest::addColumn<bool>("show");
+    QTest::addColumn<int>("minVisits");
 
-    QTest::newRow("default file") << kDefaultFile << 0 << 0 << true << 3 << true;
-    QTest::newRow("empty file") << QByteArray() << 0 << 0 << false << 0 << false;
+    QTest::newRow("default file") << kDefaultFile << 0 << 0 << true << 3 << true << 0;
+    QTest::newRow("minimum visits 2")
+        << QByteArray(kDefaultFile + "\n\n[Include]\nMinVisits = 2\n") << 0 << 0 << true << 3 << true << 2;
+    QTest::newRow("minimum visits 150 shows 99")
+        << QByteArray("[Include]\nMinVisits=150\n") << 0 << 0 << false << 0 << false << 99;
+    QTest::newRow("minimum visits -1 means none")
+        << QByteArray("[include]\nminvisits=-1\n") << 0 << 0 << false << 0 << false << 0;
+    QTest::newRow("minimum visits nan means none")
+        << QByteArray("[Include]\nMinVisits=nan\n") << 0 << 0 << false << 0 << false << 0;
+    QTest::newRow("empty file") << QByteArray() << 0 << 0 << false << 0 << false << 0;
     QTest::newRow("convergence 2, variance 1, average")
         << QByteArray("[Method]\nConvergence=2\nVariance=1\n[Result]\nMedian=0\n") << 2 << 1
-        << false << 0 << false;
+        << false << 0 << false << 0;
     QTest::newRow("convergence 1, variance 2, median")
         << QByteArray("[Method]\nConvergence=1\nVariance=2\n[Result]\nMedian=1\n") << 1 << 2
-        << true << 0 << false;
+        << true << 0 << false << 0;
     QTest::newRow("median 2 repaired to median")
-        << QByteArray("[Result]\nMedian=2\n") << 0 << 0 << true << 0 << false;
+        << QByteArray("[Result]\nMedian=2\n") << 0 << 0 << true << 0 << false << 0;
     QTest::newRow("offset 99") << QByteArray("[Variable]\nSkip=99\n") << 0 << 0 << false << 99
-                               << false;
+                               << false << 0;
     QTest::newRow("offset 150 shows 99")
-        << QByteArray("[Variable]\nSkip=150\n") << 0 << 0 << false << 99 << false;
+        << QByteArray("[Variable]\nSkip=150\n") << 0 << 0 << false << 99 << false << 0;
     QTest::newRow("offset 2^32 + 5 shows 99")
-        << QByteArray("[Variable]\nSkip=4294967301\n") << 0 << 0 << false << 99 << false;
+        << QByteArray("[Variable]\nSkip=4294967301\n") << 0 << 0 << false << 99 << false << 0;
     QTest::newRow("offset -1 shows 99")
-        << QByteArray("[Variable]\nSkip=-1\n") << 0 << 0 << false << 99 << false;
+        << QByteArray("[Variable]\nSkip=-1\n") << 0 << 0 << false << 99 << false << 0;
     QTest::newRow("offset nan shows 99")
-        << QByteArray("[Variable]\nSkip=nan\n") << 0 << 0 << false << 99 << false;
+        << QByteArray("[Variable]\nSkip=nan\n") << 0 << 0 << false << 99 << false << 0;
     QTest::newRow("show 0 unchecked") << QByteArray("[Info]\nShow=0\n") << 0 << 0 << false << 0
-                                      << false;
+                                      << false << 0;
     QTest::newRow("show 1.7 checked") << QByteArray("[Info]\nShow=1.7\n") << 0 << 0 << false
-                                      << 0 << true;
+                                      << 0 << true << 0;
     QTest::newRow("show 5 repaired to 1, checked")
-        << QByteArray("[Info]\nShow=5\n") << 0 << 0 << false << 0 << true;
+        << QByteArray("[Info]\nShow=5\n") << 0 << 0 << false << 0 << true << 0;
 }
 
 void TestSettingsDialog::initialState()
@@ -297,6 +316,7 @@ void TestSettingsDialog::initialState()
     QFETCH(bool, median);
     QFETCH(int, offset);
     QFETCH(bool, show);
+    QFETCH(int, minVisits);
 
     writeConfig(content);
     SettingsDialog dialog;
@@ -306,6 +326,7 @@ void TestSettingsDialog::initialState()
     QCOMPARE(dialog.averageCheckBox->isChecked(), !median);
     QCOMPARE(dialog.offsetSpinBox->value(), offset);
     QCOMPARE(dialog.showInfoCheckBox->isChecked(), show);
+    QCOMPARE(dialog.minVisitsSpinBox->value(), minVisits);
 }
 
 void TestSettingsDialog::exclusiveCenterPair()
@@ -360,6 +381,14 @@ void TestSettingsDialog::okWithoutChanges_data()
         << true << QByteArray("[Method]\nConvergence=2\n")
         << canonicalFile(2, 0, 0, 0, 0);
     QTest::newRow("missing file") << false << QByteArray() << canonicalFile(0, 0, 0, 0, 0);
+    // A file written before the setting existed keeps its layout; one that has it keeps it.
+    QTest::newRow("minimum visits kept where it stands")
+        << true << QByteArray("[Include]\nMinVisits = 3\n[Method]\nConvergence=1\n")
+        << QByteArray("[Include]\nMinVisits = 3\n\n\n[Method]\nConvergence = 1\nVariance = 0\n\n\n"
+                      "[Result]\nMedian = 0\n\n\n[Variable]\nSkip = 0\n\n\n[Info]\nShow = 0\n");
+    QTest::newRow("minimum visits 0 kept when present")
+        << true << QByteArray(kDefaultFile + "\n\n[Include]\nMinVisits = 0\n")
+        << QByteArray(kDefaultFile + "\n\n[Include]\nMinVisits = 0\n");
 }
 
 void TestSettingsDialog::okWithoutChanges()
@@ -390,17 +419,19 @@ void TestSettingsDialog::okWritesChoices()
         dialog.variabilityComboBox->setCurrentIndex(1);
         clickCheckBox(dialog.averageCheckBox);
         dialog.offsetSpinBox->setValue(42);
+        dialog.minVisitsSpinBox->setValue(2);
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
     });
 
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(readConfig(), canonicalFile(2, 1, 0, 42, 1));
+    QCOMPARE(readConfig(), canonicalFile(2, 1, 0, 42, 1) + "\n\n[Include]\nMinVisits = 2\n");
     const CConfig *config = CConfig::instance();
     QCOMPARE(config->convergenceMethod(), quint64(2));
     QCOMPARE(config->varianceMethod(), quint64(1));
     QCOMPARE(config->useMedian(), quint64(0));
     QCOMPARE(config->offsetCount(), quint64(42));
     QCOMPARE(config->showInfo(), quint64(1));
+    QCOMPARE(config->minimumVisits(), quint64(2));
 }
 
 void TestSettingsDialog::rejectWritesNothing_data()
@@ -426,6 +457,7 @@ void TestSettingsDialog::rejectWritesNothing()
         dialog.variabilityComboBox->setCurrentIndex(0);
         clickCheckBox(dialog.averageCheckBox);
         dialog.offsetSpinBox->setValue(50);
+        dialog.minVisitsSpinBox->setValue(5);
         if (way == 0) {
             QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
         } else if (way == 1) {
@@ -444,6 +476,7 @@ void TestSettingsDialog::rejectWritesNothing()
     QCOMPARE(config->varianceMethod(), quint64(2));
     QCOMPARE(config->useMedian(), quint64(1));
     QCOMPARE(config->offsetCount(), quint64(7));
+    QCOMPARE(config->minimumVisits(), quint64(0));
 }
 
 

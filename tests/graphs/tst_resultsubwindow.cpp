@@ -363,6 +363,12 @@ void TestResultSubWindow::counts_data()
                  0, 0, 4, 2}
         << QStringList{"1,500 · 75.0 %@525,122", "500 · 25.0 %@175,322", "0 · 0.0 %@175,122",
                        caption.arg(0)};
+    PatientScores once = patient("once", 1, 1);
+    once.classified = false;
+    QTest::newRow("a patient with too few visits is left out, and not drawn")
+        << Setup{{patient("P1", 1, 4), once, patient("P2", 3, 5)}, 0, 0, 4.5, 2}
+        << QStringList{"0 · 0.0 %@175,122", "1 · 50.0 %@525,122", "1 · 50.0 %@175,322", "0 · 0.0 %@525,322",
+                       QStringLiteral("Left out for want of a value or of visits: 1@*,398")};
     QTest::newRow("no centre: nobody placed, everyone left out")
         << Setup{{patient("A", 1, 1), patient("B", 2, 2)}, 0, 0, 1.5, kNaN}
         << QStringList{"0@175,122", "0@525,122", "0@175,322", "0@525,322", caption.arg(2)};
@@ -387,8 +393,9 @@ void TestResultSubWindow::counts()
     }
     // The caption ends 5 pixels from the right edge.
     const SvgText caption = drawing.texts.last();
-    QVERIFY(caption.text.startsWith(QLatin1String("Left out for want of a value: ")));
+    QVERIFY(caption.text.startsWith(QLatin1String("Left out for want of a value")));
     QVERIFY(caption.x > 350 && caption.x < 700);
+    QVERIFY(drawing.textsNamed(QStringLiteral("once")).isEmpty());
 }
 
 void TestResultSubWindow::labelsAtScale_data()

@@ -42,6 +42,7 @@ private slots:
     void formatting();
     void colours_data();
     void colours();
+    void notClassifiedHasNoColour();
     void onePatientIsBlueGrey();
     void otherRolesEmpty();
     void headersOutsideTable();
@@ -168,6 +169,30 @@ void TestPatientScore::colours()
     CPatientScore model(averageCenter, scores, medianCenter);
     for (int row = 0; row < 6; ++row)
         QCOMPARE(background(model, row, 0), expected);
+}
+
+void TestPatientScore::notClassifiedHasNoColour()
+{
+    SettingsFixture settings;
+    QVERIFY(settings.isValid());
+    QVERIFY(settings.use(0, 0, 1));
+    QVector<PatientScores> scores(2);
+    scores[0].classified = false;
+    for (PatientScores &patient : scores) {
+        patient.convergence = {{1, 2, 3}};
+        patient.variability = {{4, 5, 6}};
+    }
+    PatientScores medianCenter;
+    medianCenter.convergence = {{0, 0, 0}};
+    medianCenter.variability = {{9, 9, 9}};
+    PatientScores averageCenter;
+    CPatientScore model(averageCenter, scores, medianCenter);
+    for (int row = 0; row < 6; ++row) {
+        QVERIFY(!model.data(model.index(row, 0), Qt::BackgroundRole).isValid());
+        QCOMPARE(background(model, row, 1), row < 3 ? kRed : kGreen);
+    }
+    // Its results are shown as they are.
+    QCOMPARE(model.data(model.index(5, 0)).toString(), QStringLiteral("6"));
 }
 
 void TestPatientScore::onePatientIsBlueGrey()

@@ -78,7 +78,7 @@ void TestPatientsFilter::rowsShown()
 
     QCOMPARE(filter.text(), texts.last());
     QCOMPARE(filter.rowCount(), records.size());
-    QCOMPARE(filter.columnCount(), 2);
+    QCOMPARE(filter.columnCount(), 3);
     for (int row = 0; row < records.size(); ++row) {
         const QModelIndex index = filter.index(row, 1);
         QCOMPARE(filter.mapToSource(index).row(), records[row]);

@@ -59,6 +59,7 @@ private slots:
     void verdicts();
     void nanVerdicts_data();
     void nanVerdicts();
+    void notClassifiedHasNoVerdict();
     void onlyDisplayRole_data();
     void onlyDisplayRole();
     void headers_data();
@@ -97,7 +98,7 @@ void TestPatientsModel::ids()
     CPatientsModel model(population.records, population.scores, population.averageCenter,
                          population.medianCenter);
     QCOMPARE(model.rowCount(), 3);
-    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.columnCount(), 3);
     QCOMPARE(model.data(model.index(0, 0)).toString(), QString(" untrimmed "));
     QCOMPARE(model.data(model.index(2, 0)).toString(), QString("short series"));
     QCOMPARE(model.rowCount(model.index(0, 0)), 0);
@@ -192,6 +193,28 @@ void TestPatientsModel::nanVerdicts()
     QCOMPARE(model.data(model.index(0, 1)).toString(), expected);
 }
 
+void TestPatientsModel::notClassifiedHasNoVerdict()
+{
+    SettingsFixture settings;
+    QVERIFY(settings.isValid());
+    QVERIFY(settings.use(0, 0, 1));
+    QVector<PatientRecord> records{PatientRecord{"once", {60}, -1}, PatientRecord{"twice", {60, 58}, -1}};
+    QVector<PatientScores> scores(2);
+    scores[0].classified = false;
+    for (PatientScores &patient : scores) {
+        patient.convergence[0] = -1.0;
+        patient.variability[0] = 1.0;
+    }
+    PatientScores averageCenter;
+    PatientScores medianCenter;
+    medianCenter.convergence[0] = 0.0;
+    medianCenter.variability[0] = 2.0;
+    CPatientsModel model(records, scores, averageCenter, medianCenter);
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QString::fromUtf8("–"));
+    QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("B/B"));
+    QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("once"));
+}
+
 void TestPatientsModel::onlyDisplayRole_data()
 {
     QTest::addColumn<int>("role");
@@ -227,7 +250,8 @@ void TestPatientsModel::headers_data()
 
     QTest::newRow("id column") << 0 << int(Qt::Horizontal) << QVariant("Id patient");
     QTest::newRow("verdict column") << 1 << int(Qt::Horizontal) << QVariant("Method results");
-    QTest::newRow("past the columns") << 2 << int(Qt::Horizontal) << QVariant("Unknown!");
+    QTest::newRow("mark column") << 2 << int(Qt::Horizontal) << QVariant("Ideal");
+    QTest::newRow("past the columns") << 3 << int(Qt::Horizontal) << QVariant("Unknown!");
     QTest::newRow("first row numbered 1") << 0 << int(Qt::Vertical) << QVariant(1);
     QTest::newRow("last row numbered 3") << 2 << int(Qt::Vertical) << QVariant(3);
     QTest::newRow("past the rows") << 3 << int(Qt::Vertical) << QVariant();
@@ -300,7 +324,7 @@ void TestPatientsModel::refreshRepaintsEveryCell()
     model.refresh();
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).value<QModelIndex>(), model.index(0, 0));
-    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), model.index(2, 1));
+    QCOMPARE(changed.at(0).at(1).value<QModelIndex>(), model.index(2, 2));
     QCOMPARE(headers.count(), 1);
 }
 

@@ -87,6 +87,7 @@ private slots:
     void quadrantRegion();
     void quadrantCounts_data();
     void quadrantCounts();
+    void notClassifiedAreLeftOut();
     void countText_data();
     void countText();
     void chooseLabels_data();
@@ -687,6 +688,18 @@ void TestGraphGeometry::quadrantCounts()
         QCOMPARE(Counts(found.counts.begin(), found.counts.end()), byCombination);
         QCOMPARE(Counts(found.counts.begin(), found.counts.end()), byValues);
     }
+}
+
+// A patient with too few visits has values but no quadrant: it is left out like one without a
+// value, and counted apart so that the caption can say why.
+void TestGraphGeometry::notClassifiedAreLeftOut()
+{
+    QVector<PatientScores> scores{scored(3, 5), scored(1, 3), scored(1, 3), scored(kNaN, 3)};
+    scores[1].classified = false;
+    const ResultGraph::QuadrantCounts found = ResultGraph::quadrantCounts(scores, 0, 0, 2.0, 4.0);
+    QCOMPARE(Counts(found.counts.begin(), found.counts.end()), (Counts{2, 1, 0, 1, 0}));
+    QCOMPARE(found.notClassified, qint64(1));
+    QCOMPARE(ResultGraph::quadrantCounts(scores, 3, 0, 2.0, 4.0).notClassified, qint64(1));
 }
 
 void TestGraphGeometry::countText_data()

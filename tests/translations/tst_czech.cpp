@@ -5,6 +5,7 @@
 #include "prompts.h"
 #include "settingsdialog.h"
 #include "../app/testworkbook.h"
+#include "../support/menutext.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -114,6 +115,7 @@ private slots:
     void cleanup();
 
     void mainWindowInCzech();
+    void menusHaveKeyboardLetters();
     void helpMenuInCzech();
     void commandLineOpenInCzech();
     void percentNoteInCzech();
@@ -172,16 +174,16 @@ void TestCzech::mainWindowInCzech()
     QVERIFY2(m_prompts->asked.isEmpty(), qPrintable(m_prompts->asked.join('\n')));
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Glykovaný hemoglobin"));
-    QCOMPARE(window.fileMenu->title(), QStringLiteral("Soubor"));
-    QCOMPARE(window.openAction->text(), QStringLiteral("Otevřít soubor"));
+    QCOMPARE(shownText(window.fileMenu->title()), QStringLiteral("Soubor"));
+    QCOMPARE(shownText(window.openAction), QStringLiteral("Otevřít soubor"));
     QCOMPARE(window.openAction->statusTip(), QStringLiteral("Otevřít soubor xlsx s daty"));
-    QCOMPARE(window.saveAction->text(), QStringLiteral("Uložit soubor"));
-    QCOMPARE(window.exportGraphAction->text(), QStringLiteral("Exportovat graf"));
-    QCOMPARE(window.saveAnalysisAction->text(), QStringLiteral("Uložit analýzu dat"));
-    QCOMPARE(window.groupsGraphAction->text(), QStringLiteral("Graf skupin"));
-    QCOMPARE(window.settingsAction->text(), QStringLiteral("Nastavení"));
-    QCOMPARE(window.closeFileAction->text(), QStringLiteral("Zavřít soubor"));
-    QCOMPARE(window.exitAction->text(), QStringLiteral("Ukončit"));
+    QCOMPARE(shownText(window.saveAction), QStringLiteral("Uložit soubor"));
+    QCOMPARE(shownText(window.exportGraphAction), QStringLiteral("Exportovat graf"));
+    QCOMPARE(shownText(window.saveAnalysisAction), QStringLiteral("Uložit analýzu dat"));
+    QCOMPARE(shownText(window.groupsGraphAction), QStringLiteral("Graf skupin"));
+    QCOMPARE(shownText(window.settingsAction), QStringLiteral("Nastavení"));
+    QCOMPARE(shownText(window.closeFileAction), QStringLiteral("Zavřít soubor"));
+    QCOMPARE(shownText(window.exitAction), QStringLiteral("Ukončit"));
     QCOMPARE(window.showGraphButton->text(), QStringLiteral("Zobrazit graf"));
     QCOMPARE(window.resetSelectionButton->text(), QStringLiteral("Zrušit výběr"));
 
@@ -200,14 +202,21 @@ void TestCzech::mainWindowInCzech()
     QVERIFY(!labels.contains(QStringLiteral("Information")));
 }
 
+void TestCzech::menusHaveKeyboardLetters()
+{
+    MainWindow window;
+    const QStringList faults = mnemonicFaults(window.menuBar());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
 void TestCzech::helpMenuInCzech()
 {
     MainWindow window;
-    QCOMPARE(window.helpMenu->title(), QStringLiteral("Nápověda"));
-    QCOMPARE(window.methodsAction->text(), QStringLiteral("Metody"));
+    QCOMPARE(shownText(window.helpMenu->title()), QStringLiteral("Nápověda"));
+    QCOMPARE(shownText(window.methodsAction), QStringLiteral("Metody"));
     QCOMPARE(window.methodsAction->statusTip(),
              QStringLiteral("Jak se počítají jednotlivé ukazatele, středy a kvadranty"));
-    QCOMPARE(window.aboutAction->text(), QStringLiteral("O programu"));
+    QCOMPARE(shownText(window.aboutAction), QStringLiteral("O programu"));
     // The Help menu holds the Methods window, then the About box.
     QCOMPARE(window.helpMenu->actions(), (QList<QAction *>{window.methodsAction, window.aboutAction}));
 

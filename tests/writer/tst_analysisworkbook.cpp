@@ -232,6 +232,46 @@ private slots:
                      qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(cell.sheet), why)));
         }
     }
+
+    // A patient with too few visits keeps its place and ID but is judged as one whose values are
+    // NaN: no quadrant and the worse flag 0, though its numbers would be worse than the centre.
+    void notClassifiedLikeNaN()
+    {
+        QTemporaryDir dir;
+        QVERIFY(useOffsetCount(dir, 3));
+        const QString file = dir.filePath(QStringLiteral("short.xlsx"));
+        QVector<PatientRecord> records{PatientRecord{"once", {90}, 1}, PatientRecord{"kept", {60, 62}, 1}};
+        QVector<PatientScores> scores(2);
+        for (int p = 0; p < 2; ++p) {
+            scores[p].id = records[p].id;
+            scores[p].convergence = {{5, 5, 5}};
+            scores[p].variability = {{5, 5, 5}};
+        }
+        scores[0].classified = false;
+        PatientScores centre;
+        centre.convergence = {{1, 1, 1}};
+        centre.variability = {{1, 1, 1}};
+        QString error;
+        QVERIFY2(writeAnalysisWorkbook(file, records, scores, centre, &error), qPrintable(error));
+        QDir::setCurrent(m_dir.path());
+
+        SheetReaders sheets;
+        sheets.setFile(file);
+        QString why;
+        for (int c = 0; c < 9; ++c) {
+            QVERIFY2(sameCell(sheets(QStringLiteral("Median")).read(2, c + 2), empty, &why), qPrintable(why));
+            QVERIFY2(sameCell(sheets(QStringLiteral("Median")).read(3, c + 2), number(1), &why), qPrintable(why));
+            QVERIFY2(sameCell(sheets(QStringLiteral("IdealCompare")).read(2, c + 3), number(0), &why), qPrintable(why));
+        }
+        QVERIFY2(sameCell(sheets(QStringLiteral("Median")).read(2, 1), text("once"), &why), qPrintable(why));
+        QVERIFY2(sameCell(sheets(QStringLiteral("AnovaMedian")).read(2, 2), number(0), &why), qPrintable(why));
+        for (int column : {2, 3, 4, 7, 8, 9}) {
+            QVERIFY2(sameCell(sheets(QStringLiteral("Convergence&Variability")).read(3, column), number(0), &why),
+                     qPrintable(why));
+            QVERIFY2(sameCell(sheets(QStringLiteral("Convergence&Variability")).read(4, column), number(1), &why),
+                     qPrintable(why));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAnalysisWorkbook)

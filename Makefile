@@ -63,6 +63,7 @@ clean:
 bench: build
 	@scripts/install-deps $(DEPS_QT) bench
 	bench/run $(BUILD_DIR)
+	bench/run-labexport $(BUILD_DIR)
 
 # Fuzzing: libFuzzer harnesses under ASan/UBSan (clang), each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 300

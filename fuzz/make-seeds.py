@@ -99,6 +99,26 @@ def write(harness, name, data):
         f.write(data)
 
 
+LAB_EXPORTS = {
+    "czech.csv": "Export;18.12.2026\nRodné číslo;Datum odběru;Výsledek;Jednotka\nA;3.2.2026;53,5;mmol/mol\n"
+                 "A;1.1.2026;60;mmol/mol\nB;5.5.2026;<20;mmol/mol\nB;5.5.2026;48,2;mmol/mol\nB;5.5.2026;47,8;mmol/mol\n"
+                 "A;31.4.2026;55;mmol/mol\n;;;\nB;2.3.2026;nelze;mmol/mol\n",
+    "american.csv": "Patient ID,Collection Date,HbA1c (%)\nP001,03/04/2026 8:30 AM,7.1\nP001,09/15/2026,6.8 %\n"
+                    "\"P,002\",1/2/2026,>14.0\n",
+    "quotes.txt": "id|date|value\n\"a\"\"b\"|2026-01-01|50\n\"multi\nline\"|2026-01-02|51\n\"open|2026-01-03|52\n",
+    "serial.csv": "id;date;value\nA;46374;50\nA;46000,5;40\nA;60;41\n",
+    "tabs.tsv": "PID\tDate\tResult\tUnit\n1001\t2026-01-05T08:00:00+01:00\t53\tmmol/mol\n1001\t2026-03-05\t7,2\t%\n",
+}
+
+DATE_CELLS = {
+    "formats": (f'<styleSheet xmlns="{MAIN}"><numFmts><numFmt numFmtId="164" formatCode="d.m.yyyy"/>'
+                f'<numFmt numFmtId="165" formatCode="0 &quot;days&quot;"/></numFmts><cellXfs><xf numFmtId="0"/>'
+                f'<xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/></cellXfs></styleSheet>',
+                '<row r="1"><c r="A1" s="1"><v>46374</v></c><c r="B1" s="2"><v>1</v></c><c s="3"><v>2</v></c></row>'
+                '<row><c s="1" t="s"><v>0</v></c><c s="3"><v>46000.5</v></c></row>'),
+}
+
+
 def zipped(parts, method):
     buffer = io.BytesIO()
     with zipfile.ZipFile(buffer, "w", method) as z:
@@ -138,6 +158,13 @@ def main():
     write("fuzz_idealfile", "bad.csv", "2,1\n2,3\n")
     write("fuzz_idealfile", "ids.csv", "id,quadrant\nP1,2\n\"a,b \"\"c\"\"\nd\",-1\n\" P4 \",4\r\n\nPacient \u0158,3\n")
     write("fuzz_idealfile", "quoted.csv", "\ufeff\"ID\",\"Quadrant\"\r\n\"x\",\"1\"\r\n\"y\" , 2\r\n")
+    for name, text in LAB_EXPORTS.items():
+        write("fuzz_labexport", name, text)
+    write("fuzz_labexport", "windows-1250.csv",
+          "Rodné číslo;Datum odběru;Výsledek\r\nŘehoř;3.2.2026;53,5\r\nŠárka;5.5.2026;<20\r\n".encode("cp1250"))
+    write("fuzz_labexport", "utf-16.csv", "\ufeffPID\tDate\tResult\n1001\t2026-01-05\t53\n".encode("utf-16-le"))
+    for name, (styles, rows) in DATE_CELLS.items():
+        write("fuzz_datecells", name + ".txt", styles + "\n#%#\n" + sheet(rows))
 
 
 if __name__ == "__main__":

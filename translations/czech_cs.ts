@@ -731,6 +731,94 @@ p = %2 (Holm %3)</translation>
     </message>
 </context>
 <context>
+    <name>CImportPreview</name>
+    <message>
+        <source>Not read: before the start line</source>
+        <translation>Nečte se: před prvním čteným řádkem</translation>
+    </message>
+    <message>
+        <source>Column names</source>
+        <translation>Názvy sloupců</translation>
+    </message>
+    <message>
+        <source>Choose the columns of the patient IDs and the values</source>
+        <translation>Zvolte sloupce s ID pacientů a s hodnotami</translation>
+    </message>
+    <message>
+        <source>Blank line: skipped</source>
+        <translation>Prázdný řádek: přeskočen</translation>
+    </message>
+    <message>
+        <source>Read: %1 mmol/mol</source>
+        <translation type="vanished">Načteno: %1 mmol/mol</translation>
+    </message>
+    <message>
+        <source>What the import makes of the line</source>
+        <translation>Co import z řádku udělá</translation>
+    </message>
+    <message>
+        <source>Patient ID</source>
+        <translation>ID pacienta</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>HbA1c value</source>
+        <translation>Hodnota HbA1c</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Jednotka</translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation>nečte se</translation>
+    </message>
+    <message>
+        <source>Column %1: %2</source>
+        <translation>Sloupec %1: %2</translation>
+    </message>
+    <message>
+        <source>%1
+%2</source>
+        <translation>%1
+%2</translation>
+    </message>
+    <message>
+        <source>Read as</source>
+        <translation>Čte se jako</translation>
+    </message>
+    <message>
+        <source>%1 mmol/mol</source>
+        <translation>%1 mmol/mol</translation>
+    </message>
+</context>
+<context>
+    <name>CImportReport</name>
+    <message>
+        <source>Row</source>
+        <translation>Řádek</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>Řádek</translation>
+    </message>
+    <message>
+        <source>Row as read</source>
+        <translation>Řádek, jak byl přečten</translation>
+    </message>
+    <message>
+        <source>Line as read</source>
+        <translation>Řádek, jak byl přečten</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Důvod</translation>
+    </message>
+</context>
+<context>
     <name>CPatientScore</name>
     <message>
         <source>Median difference (x)</source>
@@ -908,6 +996,495 @@ p = %2 (Holm %3)</translation>
     <message>
         <source>%1 patients</source>
         <translation>Pacientů: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImportDialog</name>
+    <message>
+        <source>Import laboratory export</source>
+        <translation>Import laboratorního exportu</translation>
+    </message>
+    <message>
+        <source>File: %1</source>
+        <translation>Soubor: %1</translation>
+    </message>
+    <message>
+        <source>File: %1, sheet “%2”</source>
+        <translation>Soubor: %1, list „%2“</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>How the file writes its letters. Windows-1250 and ISO-8859-2 are the Czech code pages, Windows-1252 the Western European one.</source>
+        <translation>Jak soubor zapisuje písmena. Windows-1250 a ISO-8859-2 jsou české kódové stránky, Windows-1252 západoevropská.</translation>
+    </message>
+    <message>
+        <source>&amp;Encoding:</source>
+        <translation>&amp;Kódování:</translation>
+    </message>
+    <message>
+        <source>Semicolon (;)</source>
+        <translation>Středník (;)</translation>
+    </message>
+    <message>
+        <source>Comma (,)</source>
+        <translation>Čárka (,)</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulátor</translation>
+    </message>
+    <message>
+        <source>Vertical bar (|)</source>
+        <translation>Svislá čára (|)</translation>
+    </message>
+    <message>
+        <source>&amp;Field separator:</source>
+        <translation>&amp;Oddělovač polí:</translation>
+    </message>
+    <message>
+        <source>Point (53.5)</source>
+        <translation>Tečka (53.5)</translation>
+    </message>
+    <message>
+        <source>Comma (53,5)</source>
+        <translation>Čárka (53,5)</translation>
+    </message>
+    <message>
+        <source>&amp;Decimal separator:</source>
+        <translation>&amp;Desetinný oddělovač:</translation>
+    </message>
+    <message>
+        <source>Lines above it (a title, notes) are not read.</source>
+        <translation>Řádky nad ním (nadpis, poznámky) se nečtou.</translation>
+    </message>
+    <message>
+        <source>&amp;Start at line:</source>
+        <translation>&amp;Začít na řádku:</translation>
+    </message>
+    <message>
+        <source>The first line read holds the &amp;column names</source>
+        <translation>První čtený řádek obsahuje &amp;názvy sloupců</translation>
+    </message>
+    <message>
+        <source>Rows</source>
+        <translation>Řádky</translation>
+    </message>
+    <message>
+        <source>Rows above it (a title, notes) are not read.</source>
+        <translation>Řádky nad ním (nadpis, poznámky) se nečtou.</translation>
+    </message>
+    <message>
+        <source>&amp;Start at row:</source>
+        <translation>&amp;Začít na řádku:</translation>
+    </message>
+    <message>
+        <source>The first row read holds the &amp;column names</source>
+        <translation>První čtený řádek obsahuje &amp;názvy sloupců</translation>
+    </message>
+    <message>
+        <source>Columns</source>
+        <translation>Sloupce</translation>
+    </message>
+    <message>
+        <source>&amp;Patient ID:</source>
+        <translation>ID &amp;pacienta:</translation>
+    </message>
+    <message>
+        <source>Da&amp;te:</source>
+        <translation>Da&amp;tum:</translation>
+    </message>
+    <message>
+        <source>HbA1c &amp;value:</source>
+        <translation>&amp;Hodnota HbA1c:</translation>
+    </message>
+    <message>
+        <source>U&amp;nit:</source>
+        <translation>&amp;Jednotka:</translation>
+    </message>
+    <message>
+        <source>Without a date column each patient&apos;s values keep the order of the file.</source>
+        <translation>Bez sloupce s daty zůstanou hodnoty každého pacienta v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>A column that gives each value&apos;s unit (mmol/mol or %); used when the unit below is &quot;From the unit column&quot;.</source>
+        <translation>Sloupec s jednotkou každé hodnoty (mmol/mol nebo %); použije se, je-li jednotka níže „Ze sloupce jednotek“.</translation>
+    </message>
+    <message>
+        <source>Values</source>
+        <translation>Hodnoty</translation>
+    </message>
+    <message>
+        <source>ISO 8601 (2026-12-18)</source>
+        <translation>ISO 8601 (2026-12-18)</translation>
+    </message>
+    <message>
+        <source>d.M.yyyy (18.12.2026)</source>
+        <translation>d.M.yyyy (18.12.2026)</translation>
+    </message>
+    <message>
+        <source>M/d/yyyy (12/18/2026)</source>
+        <translation>M/d/yyyy (12/18/2026)</translation>
+    </message>
+    <message>
+        <source>d/M/yyyy (18/12/2026)</source>
+        <translation>d/M/yyyy (18/12/2026)</translation>
+    </message>
+    <message>
+        <source>Excel serial number (46374)</source>
+        <translation>Pořadové číslo dne Excelu (46374)</translation>
+    </message>
+    <message>
+        <source>A time after the date is allowed. Dates in ISO 8601 are read whatever the form.</source>
+        <translation>Čas za datem je dovolen. Data v ISO 8601 se čtou při každém tvaru.</translation>
+    </message>
+    <message>
+        <source>mmol/mol (IFCC)</source>
+        <translation>mmol/mol (IFCC)</translation>
+    </message>
+    <message>
+        <source>Percent (NGSP), converted to mmol/mol</source>
+        <translation>Procenta (NGSP), převedená na mmol/mol</translation>
+    </message>
+    <message>
+        <source>From the unit column</source>
+        <translation>Ze sloupce jednotek</translation>
+    </message>
+    <message>
+        <source>Percent becomes mmol/mol = 10.929 × (percent − 2.15). A unit written in the cell (&quot;7,1 %&quot;) counts for that value.</source>
+        <translation>Procenta se převádějí: mmol/mol = 10,929 × (procenta − 2,15). Jednotka zapsaná v buňce („7,1 %“) platí pro tu hodnotu.</translation>
+    </message>
+    <message>
+        <source>&amp;Unit:</source>
+        <translation type="vanished">J&amp;ednotka hodnot:</translation>
+    </message>
+    <message>
+        <source>keep each, in the order of the file</source>
+        <translation>ponechat každou, v pořadí souboru</translation>
+    </message>
+    <message>
+        <source>mean of the same day</source>
+        <translation>průměr téhož dne</translation>
+    </message>
+    <message>
+        <source>P&amp;review of the first lines:</source>
+        <translation>Náh&amp;led prvních řádků:</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importovat</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(žádný)</translation>
+    </message>
+    <message>
+        <source>Column %1</source>
+        <translation>Sloupec %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Choose the column of the patient IDs.</source>
+        <translation>Zvolte sloupec s ID pacientů.</translation>
+    </message>
+    <message>
+        <source>Choose the column of the HbA1c values.</source>
+        <translation>Zvolte sloupec s hodnotami HbA1c.</translation>
+    </message>
+    <message>
+        <source>The patient ID, the date, the value and the unit must each have a column of their own.</source>
+        <translation>ID pacienta, datum, hodnota a jednotka musí mít každé svůj vlastní sloupec.</translation>
+    </message>
+    <message>
+        <source>Choose the unit column, or one unit for all values.</source>
+        <translation>Zvolte sloupec jednotek, nebo jednu jednotku pro všechny hodnoty.</translation>
+    </message>
+    <message>
+        <source>row %1: %2</source>
+        <translation>řádek %1: %2</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>řádek %1: %2</translation>
+    </message>
+    <message>
+        <source>The preview holds nothing to read after the column names.</source>
+        <translation>Náhled za názvy sloupců neobsahuje nic ke čtení.</translation>
+    </message>
+    <message>
+        <source>Nothing in the preview reads with these choices; %1</source>
+        <translation>S touto volbou nelze v náhledu načíst nic; %1</translation>
+    </message>
+    <message>
+        <source>The whole file: %1 read, none left out.</source>
+        <translation>Celý soubor: načteno %1, nic nevynecháno.</translation>
+    </message>
+    <message>
+        <source>The whole file: %1 read, %2 left out (first %3)</source>
+        <translation>Celý soubor: načteno %1, vynecháno %2 (první %3)</translation>
+    </message>
+    <message>
+        <source>The first %1 lines: %2 read, none left out.</source>
+        <translation>Prvních %1 řádků: načteno %2, nic nevynecháno.</translation>
+    </message>
+    <message>
+        <source>The first %1 lines: %2 read, %3 left out (first %4)</source>
+        <translation>Prvních %1 řádků: načteno %2, vynecháno %3 (první %4)</translation>
+    </message>
+    <message>
+        <source>Date f&amp;orm:</source>
+        <translation>Tvar d&amp;ata:</translation>
+    </message>
+    <message>
+        <source>Values of one d&amp;ay:</source>
+        <translation>Hodnot&amp;y jednoho dne:</translation>
+    </message>
+    <message>
+        <source>&amp;Unit of the values:</source>
+        <translation>J&amp;ednotka hodnot:</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+</context>
+<context>
+    <name>ImportReportDialog</name>
+    <message>
+        <source>Import report</source>
+        <translation>Zpráva o importu</translation>
+    </message>
+    <message>
+        <source>%1 measurements of %2 patients read from “%3”.</source>
+        <translation>Z „%3“ načteno %1 měření %2 pacientů.</translation>
+    </message>
+    <message>
+        <source>%1 rows were left out.</source>
+        <translation>Vynecháno řádků: %1.</translation>
+    </message>
+    <message>
+        <source>%1 lines were left out.</source>
+        <translation>Vynecháno řádků: %1.</translation>
+    </message>
+    <message>
+        <source>%1 measurements fall on the same day as an earlier one of the same patient; each day&apos;s values are averaged.</source>
+        <translation>Měření ve stejný den jako dřívější měření téhož pacienta: %1; hodnoty každého dne se průměrují.</translation>
+    </message>
+    <message>
+        <source>%1 measurements fall on the same day as an earlier one of the same patient; all are kept, in the order of the file.</source>
+        <translation>Měření ve stejný den jako dřívější měření téhož pacienta: %1; všechna zůstávají, v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>%1 blank lines were skipped.</source>
+        <translation>Přeskočeno prázdných řádků: %1.</translation>
+    </message>
+    <message>
+        <source>The list shows the first %1; %2 more are not listed.</source>
+        <translation>Seznam ukazuje prvních %1; dalších %2 v něm není.</translation>
+    </message>
+    <message>
+        <source>%1 bytes are not text in the encoding chosen and read as “�”: check the encoding.</source>
+        <translation>Bajtů, které ve zvoleném kódování nejsou textem a čtou se jako „�“: %1; zkontrolujte kódování.</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopírovat</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopírovat</translation>
+    </message>
+    <message>
+        <source>Copies the selected lines, or all, for a spreadsheet</source>
+        <translation>Zkopíruje vybrané řádky, nebo všechny, pro tabulkový procesor</translation>
+    </message>
+    <message>
+        <source>&amp;Save as CSV...</source>
+        <translation>&amp;Uložit jako CSV...</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zpět</translation>
+    </message>
+    <message>
+        <source>Back to the import&apos;s choices</source>
+        <translation>Zpět k volbám importu</translation>
+    </message>
+    <message>
+        <source>&amp;Open the patients</source>
+        <translation>&amp;Otevřít pacienty</translation>
+    </message>
+    <message>
+        <source>-left-out</source>
+        <translation>-vynechane</translation>
+    </message>
+    <message>
+        <source>Save the report</source>
+        <translation>Uložit zprávu</translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv)</source>
+        <translation>Soubor CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>The report cannot replace the export it reports on. Choose another file name.</source>
+        <translation>Zpráva nemůže nahradit export, o kterém podává zprávu. Zvolte jiný název souboru.</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 nelze zapsat: %2</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Zrušit</translation>
+    </message>
+</context>
+<context>
+    <name>LabExport</name>
+    <message>
+        <source>The values lie between %1 and %2, so they are taken for percent (NGSP); choose mmol/mol if they are not.</source>
+        <translation>Hodnoty leží mezi %1 a %2, proto jsou brány jako procenta (NGSP); pokud jimi nejsou, zvolte mmol/mol.</translation>
+    </message>
+    <message>
+        <source>No date in the first lines tells the day from the month; they are read as %1. Check the date form.</source>
+        <translation>Žádné datum na prvních řádcích nerozliší den od měsíce; data se čtou jako %1. Zkontrolujte tvar data.</translation>
+    </message>
+    <message>
+        <source>No column of dates was found: each patient&apos;s values keep the order of the file.</source>
+        <translation>Nebyl nalezen sloupec s daty: hodnoty každého pacienta zůstanou v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation>řádek %1: %2</translation>
+    </message>
+    <message>
+        <source>The import was cancelled.</source>
+        <translation>Import byl zrušen.</translation>
+    </message>
+    <message>
+        <source>Same day as line %1 (patient %2, %3): the day&apos;s value is the mean of its values, %4 mmol/mol.</source>
+        <translation>Stejný den jako řádek %1 (pacient %2, %3): hodnotou dne je průměr jeho hodnot, %4 mmol/mol.</translation>
+    </message>
+    <message>
+        <source>Same day as line %1 (patient %2, %3): both values are kept, in the order of the file.</source>
+        <translation>Stejný den jako řádek %1 (pacient %2, %3): obě hodnoty zůstávají, v pořadí souboru.</translation>
+    </message>
+    <message>
+        <source>The file does not exist.</source>
+        <translation>Soubor neexistuje.</translation>
+    </message>
+    <message>
+        <source>It is a folder, not a file.</source>
+        <translation>Jde o složku, ne o soubor.</translation>
+    </message>
+    <message>
+        <source>The file cannot be opened (%1).</source>
+        <translation>Soubor nelze otevřít (%1).</translation>
+    </message>
+    <message>
+        <source>The line is longer than %1 characters, far beyond what an export holds.</source>
+        <translation>Řádek je delší než %1 znaků, daleko víc, než export obsahuje.</translation>
+    </message>
+    <message>
+        <source>A quote (&quot;) opens a field on this line and is never closed.</source>
+        <translation>Uvozovka (&quot;) na tomto řádku otevírá pole a nikde se neuzavírá.</translation>
+    </message>
+    <message>
+        <source>the patient ID</source>
+        <translation>ID pacienta</translation>
+    </message>
+    <message>
+        <source>the date</source>
+        <translation>datum</translation>
+    </message>
+    <message>
+        <source>the HbA1c value</source>
+        <translation>hodnota HbA1c</translation>
+    </message>
+    <message>
+        <source>the unit</source>
+        <translation>jednotka</translation>
+    </message>
+    <message>
+        <source>column %1</source>
+        <translation>sloupec %1</translation>
+    </message>
+    <message>
+        <source>The line is empty.</source>
+        <translation>Řádek je prázdný.</translation>
+    </message>
+    <message>
+        <source>Too few fields: %1 is in column %2, but the line has only %3.</source>
+        <translation>Příliš málo polí: %1 je ve sloupci %2, ale řádek jich má jen %3.</translation>
+    </message>
+    <message>
+        <source>The patient ID is empty.</source>
+        <translation>ID pacienta je prázdné.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value is empty.</source>
+        <translation>Hodnota HbA1c je prázdná.</translation>
+    </message>
+    <message>
+        <source>%1 is a limit of the measuring range, not a measured value.</source>
+        <translation>%1 je mez měřicího rozsahu, ne naměřená hodnota.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 is not a number with the decimal separator “%2”.</source>
+        <translation>Hodnota HbA1c %1 není číslo s desetinným oddělovačem „%2“.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 is not above 0 mmol/mol.</source>
+        <translation>Hodnota HbA1c %1 není nad 0 mmol/mol.</translation>
+    </message>
+    <message>
+        <source>The unit %1 is not a unit of HbA1c (mmol/mol or %).</source>
+        <translation>Jednotka %1 není jednotkou HbA1c (mmol/mol nebo %).</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 carries a unit that is not one of HbA1c (mmol/mol or %).</source>
+        <translation>Hodnota HbA1c %1 nese jednotku, která není jednotkou HbA1c (mmol/mol nebo %).</translation>
+    </message>
+    <message>
+        <source>The unit is empty.</source>
+        <translation>Jednotka je prázdná.</translation>
+    </message>
+    <message>
+        <source>The HbA1c value %1 and the unit column %2 name different units.</source>
+        <translation>Hodnota HbA1c %1 a sloupec jednotek %2 uvádějí různé jednotky.</translation>
+    </message>
+    <message>
+        <source>The date is empty.</source>
+        <translation>Datum je prázdné.</translation>
+    </message>
+    <message>
+        <source>%1 is not a date in the form %2.</source>
+        <translation>%1 není datum ve tvaru %2.</translation>
+    </message>
+    <message>
+        <source>%1 names no day of the calendar after 1899.</source>
+        <translation>%1 neoznačuje žádný den kalendáře po roce 1899.</translation>
+    </message>
+    <message>
+        <source>The date %1 lies in the future (today is %2).</source>
+        <translation>Datum %1 leží v budoucnosti (dnes je %2).</translation>
+    </message>
+    <message>
+        <source>The file cannot be read (%1).</source>
+        <translation>Soubor nelze přečíst (%1).</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>„%1“</translation>
+    </message>
+    <message>
+        <source>%1 is not a spreadsheet&apos;s serial day number (46374 for 18 December 2026).</source>
+        <translation>%1 není pořadové číslo dne tabulkového procesoru (46374 pro 18. prosince 2026).</translation>
     </message>
 </context>
 <context>
@@ -1547,6 +2124,66 @@ No mark was changed.</source>
     <message>
         <source>Export &amp;report...</source>
         <translation>Ex&amp;portovat zprávu...</translation>
+    </message>
+    <message>
+        <source>Laboratory export (*.csv *.tsv *.txt)</source>
+        <translation>Laboratorní export (*.csv *.tsv *.txt)</translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation>%1 — %2</translation>
+    </message>
+    <message>
+        <source>Import laboratory export...</source>
+        <translation type="vanished">Importovat laboratorní export...</translation>
+    </message>
+    <message>
+        <source>Read a laboratory&apos;s export of one HbA1c measurement per line (CSV or a workbook), with dates and units</source>
+        <translation>Načte export laboratoře s jedním měřením HbA1c na řádek (CSV nebo sešit), s daty a jednotkami</translation>
+    </message>
+    <message>
+        <source>Import laboratory export</source>
+        <translation>Import laboratorního exportu</translation>
+    </message>
+    <message>
+        <source>Laboratory export (*.csv *.tsv *.txt *.xlsx)</source>
+        <translation>Laboratorní export (*.csv *.tsv *.txt *.xlsx)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Všechny soubory (*)</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: the file does not exist.</source>
+        <translation>%1 nelze importovat: soubor neexistuje.</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: it is a folder, not a file.</source>
+        <translation>%1 nelze importovat: jde o složku, ne o soubor.</translation>
+    </message>
+    <message>
+        <source>Cannot import %1: %2</source>
+        <translation>%1 nelze importovat: %2</translation>
+    </message>
+    <message>
+        <source>%1 is empty: it holds no lines to import.</source>
+        <translation>%1 je prázdný: neobsahuje žádné řádky k importu.</translation>
+    </message>
+    <message>
+        <source>Importing %1</source>
+        <translation>Importuje se %1</translation>
+    </message>
+    <message>
+        <source>%1 holds no measurements after the column names.</source>
+        <translation>%1 za názvy sloupců neobsahuje žádná měření.</translation>
+    </message>
+    <message>
+        <source>No line of %1 reads as an HbA1c measurement with these choices: %2</source>
+        <translation>S touto volbou nelze žádný řádek %1 načíst jako měření HbA1c: %2</translation>
+    </message>
+    <message>
+        <source>Import &amp;laboratory export...</source>
+        <translation>Importovat &amp;laboratorní export...</translation>
     </message>
 </context>
 <context>
@@ -2328,6 +2965,18 @@ No mark was changed.</source>
     <message>
         <source>a column width must lie between 0 and 255.</source>
         <translation>šířka sloupce musí ležet mezi 0 a 255.</translation>
+    </message>
+    <message>
+        <source>The sheet “%1” of “%2” holds one HbA1c measurement per row, as a laboratory exports it, not one patient per row. Import it with File &gt; Import laboratory export.</source>
+        <translation>List „%1“ souboru „%2“ obsahuje jedno měření HbA1c na řádek, jak je exportuje laboratoř, ne jednoho pacienta na řádek. Importujte jej příkazem Soubor &gt; Importovat laboratorní export.</translation>
+    </message>
+    <message>
+        <source>Cannot open “%1”. %2</source>
+        <translation>„%1“ nelze otevřít. %2</translation>
+    </message>
+    <message>
+        <source>It is not a styles part.</source>
+        <translation>Nejde o část se styly.</translation>
     </message>
 </context>
 </TS>

@@ -107,6 +107,7 @@ MainWindow::MainWindow() : prompts(Prompts::installed())
     }
 
     createActions();
+    createImportAction();
     createWidgets();
     placeAtStart();
 }
@@ -177,18 +178,20 @@ void MainWindow::createActions()
     recentFiles->menu()->menuAction()->setStatusTip(tr("Open one of the workbooks opened last"));
     connect(recentFiles, &RecentFiles::openRequested, this, &MainWindow::openRecent);
 
+    // The first six commands keep the places they have always had, so that a hand used to the
+    // menu (or a script driving it) finds them where they were; later commands follow them.
     fileMenu = menuBar()->addMenu(tr("&File"));
     fileMenu->addAction(openAction);
-    fileMenu->addMenu(recentFiles->menu());
     fileMenu->addAction(saveAction);
     fileMenu->addAction(exportGraphAction);
-    fileMenu->addAction(printAction);
-    createReportAction();
     fileMenu->addAction(settingsAction);
     fileMenu->addAction(groupsGraphAction);
     fileMenu->addAction(saveAnalysisAction);
     fileMenu->addAction(importMarksAction);
     fileMenu->addAction(exportMarksAction);
+    fileMenu->addMenu(recentFiles->menu());
+    fileMenu->addAction(printAction);
+    createReportAction();
     fileMenu->addAction(closeFileAction);
     fileMenu->addAction(exitAction);
     closeFileAction->setEnabled(false);
@@ -339,7 +342,9 @@ void MainWindow::open()
     if (!keepMarks())
         return;
     const QString fileName =
-        prompts->openFileName(this, tr("Open file"), lastFolder, tr("Xlsx document (*.xlsx)"));
+        prompts->openFileName(this, tr("Open file"), lastFolder,
+                              tr("Xlsx document (*.xlsx)") + QStringLiteral(";;")
+                                  + tr("Laboratory export (*.csv *.tsv *.txt)"));
     if (fileName.isEmpty())
         return;
     openWorkbook(fileName);
@@ -388,8 +393,11 @@ void MainWindow::rememberFolder(const QString &fileName)
         lastFolder = info.absolutePath();
 }
 
-bool MainWindow::openWorkbook(const QString &fileName)
+bool MainWindow::openWorkbook(const QString &fileName, QVector<PatientRecord> *imported,
+                              const QString &importedSheet)
 {
+    if (!imported && isTextExport(fileName))
+        return importExport(fileName);
     rememberFolder(fileName);
 
     // Everything is read and scored aside first: a file that fails, or a cancel, leaves the
@@ -407,8 +415,14 @@ bool MainWindow::openWorkbook(const QString &fileName)
         WaitCursor waitCursor;
         WorkProgress progress(this, prompts, tr("Open file"),
                               tr("Reading %1").arg(QDir::toNativeSeparators(fileName)));
-        read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare),
-                            &sheet);
+        if (imported) {
+            newRecords = std::move(*imported);
+            sheet.name = importedSheet;
+            read = true;
+        } else {
+            read = readPatients(fileName, &newRecords, &message, progress.step(0, kReadingShare),
+                                &sheet);
+        }
         if (read && newRecords.isEmpty()) {
             read = false;
             message = tr("%1 holds no patients. The workbook needs the patient IDs in column A "
@@ -429,6 +443,8 @@ bool MainWindow::openWorkbook(const QString &fileName)
         }
         cancelled = progress.cancelled();
     }
+    if (!read && sheet.longForm && !cancelled)
+        return importExport(fileName);
     if (!read) {
         if (!cancelled)
             prompts->information(this, tr("Open file"), message);
@@ -772,6 +788,8 @@ void MainWindow::updateWindowTitle()
 {
     if (workbookFile.isEmpty())
         setWindowTitle(tr("Glycated Hemoglobin"));
+    else if (workbookSheet.isEmpty())
+        setWindowTitle(tr("%1 — %2").arg(titlePart(workbookFile), tr("Glycated Hemoglobin")));
     else
         setWindowTitle(tr("%1 — %2 — %3")
                            .arg(titlePart(workbookFile), titlePart(workbookSheet),

@@ -60,6 +60,7 @@ public slots:
     void showMethods();
     void showAbout();
     void methodAgreement();
+    void importLabExport();
     void exportReport();
 
 signals:
@@ -71,8 +72,14 @@ signals:
 
 public:
     // Opens fileName as "Open File" does once the user has chosen it: a file that cannot be read
-    // is reported and leaves the window as it was. True when the workbook opened.
-    bool openWorkbook(const QString &fileName);
+    // is reported and leaves the window as it was. True when the workbook opened. A laboratory
+    // export (.csv, .tsv, .txt, or a workbook of one measurement per row) goes to the import.
+    // imported: patients already read from fileName by the import, to be scored and shown.
+    bool openWorkbook(const QString &fileName, QVector<PatientRecord> *imported = nullptr,
+                      const QString &importedSheet = QString());
+    // The import dialog on fileName, then its patients in place of the open workbook's; a
+    // cancel or a failure leaves the window as it was. True when the patients opened.
+    bool importExport(const QString &fileName);
     // The workbooks named on the command line: the first opens, the others are named in a box.
     void openAtStart(const QStringList &fileNames);
 
@@ -95,6 +102,7 @@ public:
     QAction *closeFileAction = nullptr;
     QAction *importMarksAction = nullptr;
     QAction *exportMarksAction = nullptr;
+    QAction *importExportAction = nullptr;
     QMenu *fileMenu = nullptr;
     QMdiArea *mdiArea = nullptr;
     QTableView *patientsView = nullptr;
@@ -162,6 +170,7 @@ private:
     // The page of the current sub-window's graphs (selection or groups graph window); null for
     // none, or for a window of another kind.
     GraphPage currentGraphPage() const;
+    void createImportAction();
     void createReportAction();
     void createWidgets();
     // The parts of the window that hold its sub-windows: the placer, the "Window" menu, the

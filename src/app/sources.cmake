@@ -5,6 +5,7 @@ add_library(hba1c_app STATIC
   app/mainwindow_help.cpp app/mainwindow_marks.cpp app/mainwindow_place.cpp
   app/mainwindow_agreement.cpp
   app/mainwindow_graphs.cpp
+  app/mainwindow_import.cpp
   app/graphwindowsize.cpp app/graphwindowsize.h
   app/methodchoice.cpp app/methodchoice.h
   app/workbookfiles.cpp app/workbookfiles.h
@@ -13,6 +14,9 @@ add_library(hba1c_app STATIC
   app/workprogress.cpp app/workprogress.h
   app/contextmenukeys.cpp app/contextmenukeys.h
   app/filterfield.cpp app/filterfield.h
+  app/importdialog.cpp app/importdialog.h
+  app/importmodels.cpp app/importmodels.h
+  app/importreportdialog.cpp app/importreportdialog.h
   app/mainwindow_tables.cpp app/mainwindow_windows.cpp
   app/filterchoices.cpp app/filterchoices.h
   app/graphprovenance.cpp app/graphprovenance.h

@@ -15,9 +15,16 @@ QString droppedWorkbook(const QMimeData *mimeData)
     if (urls.size() != 1 || !urls.first().isLocalFile())
         return QString();
     const QString fileName = urls.first().toLocalFile();
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0)
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) != 0
+        && !isTextExport(fileName))
         return QString();
     return fileName;
+}
+
+bool isTextExport(const QString &fileName)
+{
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    return suffix == QLatin1String("csv") || suffix == QLatin1String("tsv") || suffix == QLatin1String("txt");
 }
 
 QStringList nativeNames(const QStringList &fileNames)

@@ -7,8 +7,12 @@
 
 class QMimeData;
 
-// The one local .xlsx file that a drag carries; empty for anything else.
+// The one local .xlsx file, or laboratory export (.csv, .tsv, .txt), that a drag carries; empty
+// for anything else.
 QString droppedWorkbook(const QMimeData *mimeData);
+
+// A file name that says a laboratory export in text: .csv, .tsv or .txt.
+bool isTextExport(const QString &fileName);
 
 // The file names as the user's system writes them.
 QStringList nativeNames(const QStringList &fileNames);

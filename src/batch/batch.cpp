@@ -3,6 +3,7 @@
 #include "agreementcsv.h"
 #include "agreementreport.h"
 #include "commandline.h"
+#include "exportinput.h"
 #include "idealfile.h"
 #include "outputfiles.h"
 #include "quoted.h"
@@ -127,17 +128,37 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
 
     QVector<PatientRecord> records;
     InputSheet sheet;
-    if (!readPatients(options.input, &records, &error, {}, &sheet)) {
-        printError(error);
-        return ExitBadInput;
-    }
-    // A chart sheet holds no cells: the patients come from another sheet than the one the workbook
-    // opens on, which a script's author should hear of.
-    if (!sheet.isActiveTab)
+    bool rejectedFailed = false;
+    const auto readExport = [&]() {
+        const ExportRead read = readExportInput(options, &records);
+        for (const QString &note : read.notes)
+            printError(note);
+        rejectedFailed = read.rejectedFailed;
+        if (read.status == ExitBadUsage)
+            return usageError(read.error);
+        if (read.status != ExitDone)
+            printError(read.error);
+        return read.status;
+    };
+    if (readsExport(options)) {
+        if (const int status = readExport(); status != ExitDone)
+            return status;
+    } else if (!readPatients(options.input, &records, &error, {}, &sheet)) {
+        if (!sheet.longForm) {
+            printError(error);
+            return ExitBadInput;
+        }
+        if (const int status = readExport(); status != ExitDone)
+            return status;
+    } else if (!sheet.isActiveTab) {
+        // A chart sheet holds no cells: the patients come from another sheet than the one the workbook
+        // opens on, which a script's author should hear of.
         printError(QStringLiteral("note: the workbook opens on %1, which holds no cells; read the worksheet %2")
                        .arg(quoted(sheet.activeTab), quoted(sheet.name)));
-    // As the program warns: the scores stand, but a script's author should know.
-    const bool percent = looksLikePercent(records);
+    }
+    // As the program warns: the scores stand, but a script's author should know. Not when the
+    // author named the unit of an export.
+    const bool percent = looksLikePercent(records) && options.units.isEmpty();
     if (percent)
         printError(QStringLiteral("note: every HbA1c value in %1 lies between 3 and 20, so they look like percent "
                                   "(NGSP/DCCT) rather than mmol/mol (IFCC); they are scored as they stand "
@@ -184,7 +205,7 @@ int runCommand(const QStringList &arguments, QString *input, bool *readingInput)
     PatientScores averageCenter;
     computeCentres(scores, &medianCenter, &averageCenter);
 
-    int status = ExitDone;
+    int status = rejectedFailed ? ExitBadOutput : ExitDone;
     if (!options.csv.isEmpty()) {
         const PatientScores &centre = config->useMedian() == 1 ? medianCenter : averageCenter;
         const quint64 convergence = config->convergenceMethod();

@@ -2,6 +2,9 @@
 
 #include "quoted.h"
 
+#include "dates.h"
+#include "encoding.h"
+#include "values.h"
 #include "cconfig.h"
 
 #include <QCommandLineOption>
@@ -30,11 +33,18 @@ enum class ValueKind {
     Method,         // 0, 1 or 2
     Centre,         // median or average, in any letter case
     Count,          // a whole number from 0 to what a signed 32-bit number holds
+    Column,         // a column of an export: its header name or its number from 1
+    Separator,      // , ; | or tab
+    Decimal,        // . or ,
+    Encoding,       // a text encoding the import knows
+    DateFormat,     // iso, d.M.yyyy, M/d/yyyy, d/M/yyyy or excel
+    Units,          // mmol or percent
+    SameDay,        // keep or mean
     Replicates,     // a whole number from 0 to CConfig::kMaxBootstrap
     Axis,           // visit or years, in any letter case
 };
 
-enum class HelpSection { Outputs, Ideal, Settings };
+enum class HelpSection { Outputs, Ideal, Settings, Export };
 
 using Field = std::variant<bool Options::*, QString Options::*, std::optional<qint32> Options::*>;
 
@@ -107,6 +117,38 @@ const std::vector<OptionSpec> &commandOptions()
          "patients with fewer than N values are not classified: an empty\n"
          "verdict, no quadrant, no part in the centres or the agreement;\n"
          "0 to 2147483647, 0 (the default) classifies every patient"},
+        {{"long"}, ValueKind::None, &Options::longForm, QString(), HelpSection::Export,
+         "read INPUT as a laboratory export, one measurement per line (a\n"
+         ".csv, .tsv or .txt input, and a workbook of that form, always are)"},
+        {{"id-column"}, ValueKind::Column, &Options::idColumn, "COLUMN", HelpSection::Export,
+         "the column of the patient IDs: its header name, or its number\n"
+         "from 1"},
+        {{"date-column"}, ValueKind::Column, &Options::dateColumn, "COLUMN", HelpSection::Export,
+         "the column of the visit dates"},
+        {{"value-column"}, ValueKind::Column, &Options::valueColumn, "COLUMN", HelpSection::Export,
+         "the column of the HbA1c values"},
+        {{"unit-column"}, ValueKind::Column, &Options::unitColumn, "COLUMN", HelpSection::Export,
+         "the column of each value's unit (mmol/mol or %)"},
+        {{"separator"}, ValueKind::Separator, &Options::separator, "SEP", HelpSection::Export,
+         "the field separator: , ; | or tab"},
+        {{"decimal"}, ValueKind::Decimal, &Options::decimal, "SEP", HelpSection::Export,
+         "the decimal separator: . or ,"},
+        {{"encoding"}, ValueKind::Encoding, &Options::encoding, "NAME", HelpSection::Export,
+         "UTF-8 (with or without a byte order mark), UTF-16 (with one),\n"
+         "Windows-1250, ISO-8859-2 or Windows-1252"},
+        {{"date-format"}, ValueKind::DateFormat, &Options::dateFormat, "FORM", HelpSection::Export,
+         "iso (2026-12-18), d.M.yyyy, M/d/yyyy, d/M/yyyy, or excel (a\n"
+         "spreadsheet's serial day numbers); a time after the date is\n"
+         "allowed, and ISO dates are read whatever the form"},
+        {{"units"}, ValueKind::Units, &Options::units, "mmol|percent", HelpSection::Export,
+         "the unit of all values: mmol/mol (IFCC) or percent (NGSP,\n"
+         "converted: mmol/mol = 10.929 x (percent - 2.15))"},
+        {{"same-day"}, ValueKind::SameDay, &Options::sameDay, "keep|mean", HelpSection::Export,
+         "values of one patient on the same day: all kept in the order of\n"
+         "the file (keep, the default), or their mean"},
+        {{"rejected"}, ValueKind::OutputFile, &Options::rejected, "FILE", HelpSection::Export,
+         "the report as CSV: line,text,reason for every line left out and\n"
+         "every same-day duplicate"},
     };
     return options;
 }
@@ -155,6 +197,39 @@ bool parseCount(const QString &value, qint32 *count)
     return true;
 }
 
+// The values of the export's options, checked as the import reads them; why lists those taken.
+bool exportValueValid(ValueKind kind, const QString &value, QString *why)
+{
+    switch (kind) {
+    case ValueKind::Separator:
+        *why = QStringLiteral(", ; | or tab");
+        return exportSeparator(value).has_value();
+    case ValueKind::Decimal:
+        *why = QStringLiteral(". or ,");
+        return exportDecimal(value).has_value();
+    case ValueKind::Encoding: {
+        labexport::Encoding encoding;
+        *why = QStringLiteral("UTF-8, UTF-16, Windows-1250, ISO-8859-2 or Windows-1252");
+        return labexport::encodingFromName(value, &encoding);
+    }
+    case ValueKind::DateFormat: {
+        labexport::DateForm form;
+        *why = QStringLiteral("iso, d.M.yyyy, M/d/yyyy, d/M/yyyy or excel");
+        return labexport::dateFormFromName(value, &form);
+    }
+    case ValueKind::Units: {
+        labexport::Unit unit;
+        *why = QStringLiteral("mmol or percent");
+        return labexport::unitFromName(value, &unit);
+    }
+    case ValueKind::SameDay:
+        *why = QStringLiteral("keep or mean");
+        return value == QLatin1String("keep") || value == QLatin1String("mean");
+    default:
+        return true;
+    }
+}
+
 // Checks one option's value and keeps it in options; on a bad value returns false with the reason.
 // name is the option as it was typed (--centre or --center).
 bool takeValue(const OptionSpec &spec, const QString &name, const QString &value, Options *options,
@@ -193,6 +268,23 @@ bool takeValue(const OptionSpec &spec, const QString &name, const QString &value
             median = 0;
         else
             return fail(QStringLiteral("option %1 takes median or average, not %2").arg(name, quoted(value)));
+        return true;
+    }
+    case ValueKind::Column:
+        if (value.trimmed().isEmpty())
+            return fail(QStringLiteral("option %1 needs a header name or a column number").arg(name));
+        options->*std::get<QString Options::*>(spec.field) = value;
+        return true;
+    case ValueKind::Separator:
+    case ValueKind::Decimal:
+    case ValueKind::Encoding:
+    case ValueKind::DateFormat:
+    case ValueKind::Units:
+    case ValueKind::SameDay: {
+        QString why;
+        if (!exportValueValid(spec.kind, value, &why))
+            return fail(QStringLiteral("option %1 takes %2, not %3").arg(name, why, quoted(value)));
+        options->*std::get<QString Options::*>(spec.field) = value;
         return true;
     }
     case ValueKind::Axis: {
@@ -343,6 +435,40 @@ QString helpLines(HelpSection section)
 
 } // namespace
 
+std::optional<QChar> exportSeparator(const QString &value)
+{
+    const QString key = value.toLower();
+    if (key == QLatin1String("tab") || key == QLatin1String("\t") || key == QLatin1String("\\t"))
+        return QLatin1Char('\t');
+    if (value == QLatin1String(",") || key == QLatin1String("comma"))
+        return QLatin1Char(',');
+    if (value == QLatin1String(";") || key == QLatin1String("semicolon"))
+        return QLatin1Char(';');
+    if (value == QLatin1String("|") || key == QLatin1String("pipe"))
+        return QLatin1Char('|');
+    return std::nullopt;
+}
+
+std::optional<QChar> exportDecimal(const QString &value)
+{
+    const QString key = value.toLower();
+    if (value == QLatin1String(".") || key == QLatin1String("point"))
+        return QLatin1Char('.');
+    if (value == QLatin1String(",") || key == QLatin1String("comma"))
+        return QLatin1Char(',');
+    return std::nullopt;
+}
+
+bool readsExport(const Options &options)
+{
+    const QString suffix = QFileInfo(options.input).suffix().toLower();
+    return options.longForm || suffix == QLatin1String("csv") || suffix == QLatin1String("tsv")
+        || suffix == QLatin1String("txt") || !options.idColumn.isEmpty() || !options.dateColumn.isEmpty()
+        || !options.valueColumn.isEmpty() || !options.unitColumn.isEmpty() || !options.separator.isEmpty()
+        || !options.decimal.isEmpty() || !options.encoding.isEmpty() || !options.dateFormat.isEmpty()
+        || !options.units.isEmpty() || !options.sameDay.isEmpty();
+}
+
 bool parseArguments(const QStringList &arguments, Options *options, QString *error)
 {
     Options result;
@@ -432,6 +558,9 @@ bool parseArguments(const QStringList &arguments, Options *options, QString *err
                                                     !result.agreement.isEmpty() || !result.report.isEmpty() ||
                                                     !result.quadrants.isEmpty() || !result.summary.isEmpty()))
         return fail(QStringLiteral("option --extended adds columns to the --csv output; give --csv too"));
+    if (!result.units.isEmpty() && !result.unitColumn.isEmpty())
+        return fail(QStringLiteral("options --units and --unit-column exclude each other: give the unit of all values "
+                                   "or the column of each value's unit"));
     *options = result;
     return true;
 }
@@ -456,6 +585,14 @@ QString usageText()
                           "time axis visit).\n"
                           "These options override them for this run:\n") +
            helpLines(HelpSection::Settings) +
+           QStringLiteral("\n"
+                          "Laboratory exports: a long table of one HbA1c measurement per line (patient ID, date,\n"
+                          "value, maybe a unit), as CSV in any of the encodings below or as a workbook. The lines are\n"
+                          "grouped by patient ID (trimmed), each patient's values put in date order (the same date\n"
+                          "keeps the order of the file) and percent converted to mmol/mol. Censored values (<4.0),\n"
+                          "text, empty values, bad dates and dates after today are left out. Everything these options\n"
+                          "do not say is detected as the program's import dialog detects it:\n") +
+           helpLines(HelpSection::Export) +
            QStringLiteral(
                "\n"
                "  -h, --help               show this help and exit\n"
@@ -522,6 +659,10 @@ QString usageText()
                "Every file is written to a temporary file beside it first and replaces the old file only\n"
                "when complete, so a failure leaves an existing file as it was.\n"
                "\n"
+               "A laboratory export with lines left out or same-day duplicates says how many in one note\n"
+               "line on standard error and exits 0; --rejected lists them. An export of which no line reads\n"
+               "is an error (exit status 1) that names the first lines and why they do not read.\n"
+               "\n"
                "Exit status:\n"
                "  0  done\n"
                "  1  the input workbook cannot be read or has no patients\n"
@@ -532,7 +673,9 @@ QString usageText()
                "Examples:\n"
                "  $ hba1c-batch cohort.xlsx\n"
                "  $ hba1c-batch --centre average --offset 2 --csv scores.csv cohort.xlsx\n"
-               "  $ hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n");
+               "  $ hba1c-batch --ideal ideal.csv --results results.xlsx --analysis analysis.xlsx cohort.xlsx\n"
+               "  $ hba1c-batch --rejected left-out.csv --csv scores.csv export.csv\n"
+               "  $ hba1c-batch --long --id-column PID --date-column 2 --units percent --csv - export.xlsx\n");
 }
 
 } // namespace batch

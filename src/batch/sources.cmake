@@ -4,6 +4,7 @@ add_library(hba1c_batch STATIC
   batch/agreementcsv.cpp batch/agreementcsv.h
   batch/batch.cpp batch/batch.h
   batch/commandline.cpp batch/commandline.h
+  batch/exportinput.cpp batch/exportinput.h
   batch/idealfile.cpp batch/idealfile.h
   batch/outputfiles.cpp batch/outputfiles.h
   batch/quoted.h

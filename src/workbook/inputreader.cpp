@@ -1,5 +1,7 @@
 #include "inputreader.h"
 
+#include "longworkbook.h"
+
 #include "valuetext.h"
 
 #include <QCoreApplication>
@@ -84,6 +86,19 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
         if (document.wasCancelled())
             return cancelled();
         return fail(QCoreApplication::translate("Workbook", "Cannot open “%1”. %2 %3").arg(shownName, document.errorString(), layoutHint()));
+    }
+
+    if (isLongForm(document)) {
+        if (sheet) {
+            sheet->name = document.sheetName();
+            sheet->activeTab = document.activeTabName();
+            sheet->isActiveTab = document.readsActiveTab();
+            sheet->longForm = true;
+        }
+        return fail(QCoreApplication::translate("Workbook", "The sheet “%1” of “%2” holds one HbA1c measurement per row, as a "
+                                                            "laboratory exports it, not one patient per row. Import it with "
+                                                            "File > Import laboratory export.")
+                        .arg(document.sheetName(), shownName));
     }
 
     const qint32 count = countPatients(document);

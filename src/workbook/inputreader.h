@@ -18,12 +18,15 @@ struct InputSheet
     // The tab the workbook opens on; not the sheet read when it holds no cells (a chart sheet).
     QString activeTab;
     bool isActiveTab = true;
+    // The sheet holds a laboratory export in long form (one measurement per row), which is read
+    // through the import instead (see longworkbook.h).
+    bool longForm = false;
 };
 
 // Opens fileName and reads every patient row into records (idealKvadrant -1); sheet, when given,
 // says which sheet they came from. On failure (the file is not a readable workbook, it has no
 // patient rows, or progress cancelled) returns false, leaves records and sheet untouched and sets
 // message to a text for the user that names the file, says what is wrong and what the workbook
-// must look like.
+// must look like. A sheet in long form fails too, with sheet->longForm set (and the sheet named).
 bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QString *message,
                   const ProgressCallback &progress = {}, InputSheet *sheet = nullptr);

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include "cellformats.h"
 #include "cellstore.h"
 #include "sheetparser.h"
 #include "zipentry.h"
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <vector>
 
 namespace xlsx {
@@ -87,6 +89,7 @@ public:
     std::vector<SheetEntry> sheets;
     quint64 activeTab = 0;
     bool notAWorkbook = false;
+    bool date1904 = false;
 
     bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *attributes, int count) override
     {
@@ -101,6 +104,12 @@ public:
         } else if (depth_ == 2) {
             inBookViews_ = main && name == "bookViews";
             inSheets_ = main && name == "sheets";
+            if (main && name == "workbookPr") {
+                for (int i = 0; i < count; ++i) {
+                    if (attributes[i].ns == XmlNamespace::None && attributes[i].name == "date1904")
+                        date1904 = attributes[i].value == "1" || attributes[i].value == "true";
+                }
+            }
         } else if (depth_ == 3 && inBookViews_ && main && name == "workbookView" && !seenView_) {
             seenView_ = true;
             for (int i = 0; i < count; ++i) {
@@ -196,6 +205,11 @@ struct Document::Private
     bool readsActiveTab = false;
     bool loaded = false;
     bool cancelled = false;
+    bool readDateCells = false;
+    bool date1904 = false;
+    std::vector<quint64> dateCells;
+    mutable int lastRow = -1;
+    mutable int lastColumn = 0;
     ZipArchive archive;
     ZipLimits limits;
     StringPool strings;
@@ -206,7 +220,22 @@ struct Document::Private
     QString notAWorkbookMessage() const;
     qint64 findPart(const QString &name) const { return archive.find(name.toStdString()); }
     bool parsePart(const QString &name, XmlHandler &handler, QString *error) const;
+    void loadDateCells(const QString &stylesPart, qint64 sheetIndex);
 };
+
+// A workbook whose styles cannot be read still has its cells: they read as plain numbers then.
+void Document::Private::loadDateCells(const QString &stylesPart, qint64 sheetIndex)
+{
+    std::vector<bool> dateStyles;
+    QString why;
+    const qint64 stylesIndex = findPart(stylesPart);
+    std::unique_ptr<ByteSource> styles = stylesIndex >= 0 ? archive.openEntry(stylesIndex, limits, {}, &why) : nullptr;
+    if (!styles || !parseDateStyles(*styles, &dateStyles, &why))
+        return;
+    const SourceOpener open = [&](QString *openError) { return archive.openEntry(sheetIndex, limits, {}, openError); };
+    if (!parseDateCells(open, dateStyles, &dateCells, &why))
+        dateCells.clear();
+}
 
 bool Document::Private::checkSignature(const QString &fileName)
 {
@@ -300,6 +329,7 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
             error = notAWorkbookMessage();
         return false;
     }
+    date1904 = workbook.date1904;
     if (workbook.sheets.empty()) {
         error = QCoreApplication::translate("Workbook", "The workbook has no sheets.");
         return false;
@@ -399,13 +429,24 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
                           : QCoreApplication::translate("Workbook", "The sheet “%1” (%2) cannot be read. %3").arg(sheetName, sheetPart, why);
         return false;
     }
+    if (readDateCells) {
+        for (const Relationship &relationship : workbookRelationships.relationships) {
+            if (!relationship.external && hasType(relationship, QStringLiteral("styles"))) {
+                loadDateCells(resolveTarget(workbookPart, relationship.target), sheetIndex);
+                break;
+            }
+        }
+    }
     return true;
 }
 
 Document::Document(const QString &fileName) : Document(fileName, ProgressCallback()) {}
 
-Document::Document(const QString &fileName, const ProgressCallback &progress) : d(new Private)
+Document::Document(const QString &fileName, const ProgressCallback &progress) : Document(fileName, progress, Cells) {}
+
+Document::Document(const QString &fileName, const ProgressCallback &progress, Option option) : d(new Private)
 {
+    d->readDateCells = option == DateCells;
     d->loaded = d->load(fileName, progress);
     d->archive.close();
     if (!d->loaded) {
@@ -429,6 +470,33 @@ QString Document::activeTabName() const { return d->activeTabName; }
 bool Document::readsActiveTab() const { return d->readsActiveTab; }
 
 void Document::discardRowsBefore(int row) { d->cells.releaseRowsBefore(row); }
+
+bool Document::isDateCell(int row, int column) const
+{
+    if (row < 1 || column < 1 || quint32(row) > kMaxRows || quint32(column) > kMaxColumns)
+        return false;
+    return std::binary_search(d->dateCells.begin(), d->dateCells.end(), cellKey(quint32(row), quint32(column)));
+}
+
+bool Document::uses1904Dates() const { return d->date1904; }
+
+int Document::lastRow() const
+{
+    if (d->lastRow < 0) {
+        d->lastRow = 0;
+        d->cells.forEach([this](quint32 row, quint32 column, quint64) {
+            d->lastRow = std::max(d->lastRow, int(row));
+            d->lastColumn = std::max(d->lastColumn, int(column));
+        });
+    }
+    return d->lastRow;
+}
+
+int Document::lastColumn() const
+{
+    lastRow();
+    return d->lastColumn;
+}
 
 QVariant Document::read(int row, int column) const
 {

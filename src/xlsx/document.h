@@ -17,6 +17,11 @@ public:
     explicit Document(const QString &fileName);
     // progress hears how much of the sheet has been read (0 to 100); false cancels the load.
     Document(const QString &fileName, const ProgressCallback &progress);
+    // What a reader asks for beyond the cells.
+    enum Option { Cells = 0, DateCells = 1 };
+    // DateCells: also which numeric cells show a date (their style's number format), at the cost
+    // of a second pass over the sheet's cell styles.
+    Document(const QString &fileName, const ProgressCallback &progress, Option option);
     ~Document();
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
@@ -40,6 +45,14 @@ public:
     // texts "TRUE" and "FALSE" and error cells as their code ("#DIV/0!"), the way the sheet shows
     // them, so that neither passes for a number. A formula cell reads as its cached result.
     QVariant read(int row, int column) const;
+
+    // Whether the numeric cell shows a date; always false unless loaded with DateCells.
+    bool isDateCell(int row, int column) const;
+    // The workbook counts its serial days from 1904 (Excel for the Mac wrote such workbooks).
+    bool uses1904Dates() const;
+    // The last row and the last column that hold a cell; 0 for an empty sheet.
+    int lastRow() const;
+    int lastColumn() const;
 
     // Tells the document that rows before row will not be read again, so that the memory of
     // their cells can go; they read as empty afterwards.

@@ -224,26 +224,30 @@ void TestMainWindow::actions_data()
 
     QTest::newRow("Open File") << 0 << QKeySequence(Qt::CTRL | Qt::Key_O)
                                << "Open xlsx file with data" << true;
-    // The files opened last: none yet, so the submenu cannot open.
-    QTest::newRow("Open Recent") << 1 << QKeySequence() << "Open one of the workbooks opened last"
-                                 << false;
-    QTest::newRow("Save file") << 2 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
-    QTest::newRow("Export graph") << 3 << QKeySequence(QKeySequence::Print)
+    QTest::newRow("Save file") << 1 << QKeySequence(Qt::CTRL | Qt::Key_S) << "" << true;
+    QTest::newRow("Export graph") << 2 << QKeySequence(QKeySequence::Print)
                                   << "Export currently selected graph to svg" << true;
-    QTest::newRow("Print...") << 4 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)
+    QTest::newRow("Settings") << 3 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
+    QTest::newRow("Groups graph") << 4 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
+    QTest::newRow("Save data analysis") << 5 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
+    QTest::newRow("Import marks...") << 6 << QKeySequence(Qt::CTRL | Qt::Key_M)
+                                     << "Read ideal quadrant marks from a CSV file" << true;
+    QTest::newRow("Export marks...") << 7 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)
+                                     << "Write the ideal quadrant marks to a CSV file" << true;
+    QTest::newRow("Import laboratory export...") << 8 << QKeySequence()
+                                                 << "Read a laboratory's export of one HbA1c measurement per line (CSV or a "
+                                                    "workbook), with dates and units"
+                                                 << true;
+    // The files opened last: none yet, so the submenu cannot open.
+    QTest::newRow("Open Recent") << 9 << QKeySequence() << "Open one of the workbooks opened last"
+                                 << false;
+    QTest::newRow("Print...") << 10 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P)
                               << "Print the current graph window" << true;
     QTest::newRow("Export report...")
-        << 5 << QKeySequence()
+        << 11 << QKeySequence()
         << "Write a PDF report of the workbook: its groups graph, the method agreement and the methods" << false;
-    QTest::newRow("Settings") << 6 << QKeySequence(Qt::CTRL | Qt::Key_T) << "" << true;
-    QTest::newRow("Groups graph") << 7 << QKeySequence(Qt::CTRL | Qt::Key_L) << "" << true;
-    QTest::newRow("Save data analysis") << 8 << QKeySequence(Qt::CTRL | Qt::Key_D) << "" << true;
-    QTest::newRow("Import marks...") << 9 << QKeySequence(Qt::CTRL | Qt::Key_M)
-                                     << "Read ideal quadrant marks from a CSV file" << true;
-    QTest::newRow("Export marks...") << 10 << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M)
-                                     << "Write the ideal quadrant marks to a CSV file" << true;
-    QTest::newRow("Close file") << 11 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
-    QTest::newRow("Exit") << 12 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
+    QTest::newRow("Close file") << 12 << QKeySequence(Qt::CTRL | Qt::Key_H) << "" << false;
+    QTest::newRow("Exit") << 13 << QKeySequence(Qt::CTRL | Qt::Key_Q) << "" << true;
 }
 
 void TestMainWindow::actions()
@@ -268,7 +272,7 @@ void TestMainWindow::actions()
     QCOMPARE(menus[3]->menu(), window.helpMenu);
 
     const QList<QAction *> entries = window.fileMenu->actions();
-    QCOMPARE(entries.size(), 13);
+    QCOMPARE(entries.size(), 14);
     QAction *action = entries[position];
     QCOMPARE(shownText(action), QString::fromLatin1(QTest::currentDataTag()));
     QCOMPARE(action->shortcut(), shortcut);

@@ -259,7 +259,8 @@ void TestMainWindowCommands::openReadsRowsAsInTheTables()
     QVERIFY2(fake.boxes.isEmpty(), qPrintable(fake.boxes.value(0).text));
     QCOMPARE(fake.openQuestions.size(), 1);
     QCOMPARE(fake.openQuestions[0].caption, QStringLiteral("Open file"));
-    QCOMPARE(fake.openQuestions[0].filter, QStringLiteral("Xlsx document (*.xlsx)"));
+    QCOMPARE(fake.openQuestions[0].filter,
+             QStringLiteral("Xlsx document (*.xlsx);;Laboratory export (*.csv *.tsv *.txt)"));
 
     // A numeric ID reads as the sheet shows it, not as "2e+07".
     const QStringList ids{"P1", " 17 ", "P3", "P1", "17", "20000000", "-15"};
@@ -517,23 +518,28 @@ void TestMainWindowCommands::dropWorkbook_data()
     // File names in the test folder, or whole URLs.
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<bool>("accepted");
+    // A laboratory export opens the import dialog (which the test's prompts cancel).
+    QTest::addColumn<bool>("importDialog");
 
-    QTest::newRow("one .xlsx file") << QStringList{"cohort.xlsx"} << true;
-    QTest::newRow("upper-case suffix") << QStringList{"COHORT.XLSX"} << true;
-    QTest::newRow("csv file") << QStringList{"cohort.csv"} << false;
-    QTest::newRow("old .xls file") << QStringList{"cohort.xls"} << false;
-    QTest::newRow("no suffix") << QStringList{"cohort"} << false;
-    QTest::newRow("two .xlsx files") << QStringList{"cohort.xlsx", "COHORT.XLSX"} << false;
-    QTest::newRow("remote .xlsx") << QStringList{"https://example.org/cohort.xlsx"} << false;
-    QTest::newRow("text without files") << QStringList() << false;
+    QTest::newRow("one .xlsx file") << QStringList{"cohort.xlsx"} << true << false;
+    QTest::newRow("upper-case suffix") << QStringList{"COHORT.XLSX"} << true << false;
+    QTest::newRow("a laboratory export, csv") << QStringList{"cohort.csv"} << true << true;
+    QTest::newRow("a laboratory export, tsv") << QStringList{"cohort.TSV"} << true << true;
+    QTest::newRow("a laboratory export, txt") << QStringList{"cohort.txt"} << true << true;
+    QTest::newRow("old .xls file") << QStringList{"cohort.xls"} << false << false;
+    QTest::newRow("no suffix") << QStringList{"cohort"} << false << false;
+    QTest::newRow("two .xlsx files") << QStringList{"cohort.xlsx", "COHORT.XLSX"} << false << false;
+    QTest::newRow("remote .xlsx") << QStringList{"https://example.org/cohort.xlsx"} << false << false;
+    QTest::newRow("text without files") << QStringList() << false << false;
 }
 
 void TestMainWindowCommands::dropWorkbook()
 {
     QFETCH(QStringList, urls);
     QFETCH(bool, accepted);
+    QFETCH(bool, importDialog);
 
-    for (const char *name : {"cohort.xlsx", "COHORT.XLSX", "cohort.csv", "cohort.xls", "cohort"})
+    for (const char *name : {"cohort.xlsx", "COHORT.XLSX", "cohort.csv", "cohort.TSV", "cohort.txt", "cohort.xls", "cohort"})
         workbook(QLatin1String(name), kCohort);
     QMimeData mimeData;
     QList<QUrl> list;
@@ -556,7 +562,10 @@ void TestMainWindowCommands::dropWorkbook()
     QApplication::sendEvent(m_window.get(), &drop);
     QCOMPARE(drop.isAccepted(), accepted);
 
-    if (accepted) {
+    if (accepted && importDialog) {
+        QTRY_COMPARE(m_prompts->fake.dialogsRun, 1);
+        QVERIFY(m_window->records.isEmpty());
+    } else if (accepted) {
         QTRY_COMPARE(m_window->records.size(), 5);
         QCOMPARE(m_window->patientsView->model()->rowCount(), 5);
     } else {
@@ -620,7 +629,8 @@ void TestMainWindowCommands::dialogsStartInLastFolder()
 
     for (const FakePrompts::FileQuestion &question : fake.openQuestions) {
         QCOMPARE(question.caption, QStringLiteral("Open file"));
-        QCOMPARE(question.filter, QStringLiteral("Xlsx document (*.xlsx)"));
+        QCOMPARE(question.filter,
+                 QStringLiteral("Xlsx document (*.xlsx);;Laboratory export (*.csv *.tsv *.txt)"));
     }
 }
 

@@ -3,6 +3,7 @@
 # nothing of patients, scoring or settings; its link line shows all it may use.
 add_library(hba1c_xlsx STATIC
   xlsx/progress.h
+  xlsx/codec.cpp xlsx/codec.h
   xlsx/zipentry.cpp xlsx/zipentry.h
   xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h xlsx/xmlsyntax.h
   xlsx/cellstore.cpp xlsx/cellstore.h
@@ -19,3 +20,8 @@ add_library(hba1c_xlsx STATIC
 target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
   PRIVATE PkgConfig::LIBZIP expat::expat PkgConfig::XLSXWRITER ${MINIZIP_LIBRARY} PkgConfig::ZLIB Threads::Threads)
+if(HBA1C_ZLIB_ONLY)
+  target_compile_definitions(hba1c_xlsx PUBLIC HBA1C_ZLIB_ONLY)
+else()
+  target_link_libraries(hba1c_xlsx PRIVATE PkgConfig::ISAL)
+endif()

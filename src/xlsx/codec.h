@@ -18,7 +18,7 @@ constexpr bool isalBuiltIn()
 #endif
 }
 
-// The codec used from now on: ISA-L where built in, else zlib. Tests run both on the same files;
+// The codec used from now on: ISA-L where built in (unless HBA1C_CODEC=zlib is set), else zlib. Tests run both on the same files;
 // setting Isal in a build without it keeps zlib. Not to be changed while a file is being read or
 // written.
 Codec codec();

@@ -61,18 +61,18 @@ class ResultDrawing
     Q_DECLARE_TR_FUNCTIONS(ResultSubWindow)
 
 public:
-    ResultDrawing(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
-                  double width, double height, const QLocale &locale, ResultGraphCache *cache,
-                  double dotsPerInch)
-        : painter(painter),
-          data(data),
-          view(view),
-          width(width),
-          height(height),
-          locale(locale),
-          cache(cache ? cache : &ownCache),
-          resolution(drawingResolution(painter->device(), dotsPerInch)),
-          font(drawingFont(painter->font(), resolution)),
+    ResultDrawing(QPainter *target, const ResultGraphData &graphData, const ResultGraphView &graphView,
+                  double drawingWidth, double drawingHeight, const QLocale &textLocale,
+                  ResultGraphCache *keptCache, double dotsPerInch)
+        : painter(target),
+          data(graphData),
+          view(graphView),
+          width(drawingWidth),
+          height(drawingHeight),
+          locale(textLocale),
+          cache(keptCache ? keptCache : &ownCache),
+          resolution(drawingResolution(target->device(), dotsPerInch)),
+          font(drawingFont(target->font(), resolution)),
           metrics(font)
     {
         bold = font;
@@ -420,10 +420,10 @@ void ResultDrawing::drawTexts(const QVector<Text> &texts, const QColor &backing)
 ResultGraphData::ResultGraphData(QVector<PatientScores> scores, double yMethod, double xMethod,
                                  double yCenter, double xCenter)
     : patients(std::move(scores)),
-      yMethod(yMethod),
-      xMethod(xMethod),
-      yCenter(yCenter),
-      xCenter(xCenter),
+      shownYMethod(yMethod),
+      shownXMethod(xMethod),
+      shownYCentre(yCenter),
+      shownXCentre(xCenter),
       xMin(std::numeric_limits<double>::max()),
       xMax(-std::numeric_limits<double>::max()),
       yMin(std::numeric_limits<double>::max()),
@@ -456,19 +456,19 @@ ResultGraphData::ResultGraphData(QVector<PatientScores> scores, double yMethod, 
 
 double ResultGraphData::convergenceOf(const PatientScores &patient) const
 {
-    const int index = ResultGraph::methodIndex(xMethod);
+    const int index = ResultGraph::methodIndex(shownXMethod);
     return index < 0 ? kNotANumber : patient.convergence.at(static_cast<size_t>(index));
 }
 
 double ResultGraphData::variabilityOf(const PatientScores &patient) const
 {
-    const int index = ResultGraph::methodIndex(yMethod);
+    const int index = ResultGraph::methodIndex(shownYMethod);
     return index < 0 ? kNotANumber : patient.variability.at(static_cast<size_t>(index));
 }
 
 bool ResultGraphData::placeable() const
 {
-    return !placedPatients.empty() && std::isfinite(xCenter) && std::isfinite(yCenter);
+    return !placedPatients.empty() && std::isfinite(shownXCentre) && std::isfinite(shownYCentre);
 }
 
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,

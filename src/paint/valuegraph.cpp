@@ -35,15 +35,15 @@ class ValueDrawing
     Q_DECLARE_TR_FUNCTIONS(GraphSubWindow)
 
 public:
-    ValueDrawing(QPainter *painter, const ValueGraphData &data, const ValueGraphView &view,
-                 double width, double height, const QLocale &locale, double dotsPerInch)
-        : painter(painter),
-          data(data),
-          view(view),
-          width(width),
-          height(height),
-          locale(locale),
-          font(drawingFont(painter->font(), drawingResolution(painter->device(), dotsPerInch))),
+    ValueDrawing(QPainter *target, const ValueGraphData &graphData, const ValueGraphView &graphView,
+                 double drawingWidth, double drawingHeight, const QLocale &textLocale, double dotsPerInch)
+        : painter(target),
+          data(graphData),
+          view(graphView),
+          width(drawingWidth),
+          height(drawingHeight),
+          locale(textLocale),
+          font(drawingFont(target->font(), drawingResolution(target->device(), dotsPerInch))),
           metrics(font)
     {
     }

@@ -101,7 +101,7 @@ inline constexpr int kDotsLimit = 200;
 // dotsPerInch (0: the painter's device); the quadrant names are 30-point Arial. Counts are
 // written in locale. The IDs go where they overlap no other ID, no
 // point and none of the graph's own texts (a greedy placement around each point); the quadrant
-// names and counts stand over the points on a translucent ground.
+// names and counts stand over the points on a translucent ground. The painter's state is kept.
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
                      double width, double height, const QLocale &locale = QLocale(),
                      ResultGraphCache *cache = nullptr, double dotsPerInch = 0);

@@ -42,8 +42,8 @@ QRect cascadePlace(const QRect &visible, const QSize &size, const QSize &minimum
     return QRect(visible.topLeft() + QPoint(chosen * step, chosen * step), placed);
 }
 
-SubWindowPlacer::SubWindowPlacer(QMdiArea *area)
-    : QObject(area), area(area), viewport(area->viewport())
+SubWindowPlacer::SubWindowPlacer(QMdiArea *mdiArea)
+    : QObject(mdiArea), area(mdiArea), viewport(mdiArea->viewport())
 {
     viewport->installEventFilter(this);
 }

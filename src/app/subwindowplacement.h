@@ -26,7 +26,7 @@ class SubWindowPlacer : public QObject
 {
     Q_OBJECT
 public:
-    explicit SubWindowPlacer(QMdiArea *area);
+    explicit SubWindowPlacer(QMdiArea *mdiArea);
 
     void place(QMdiSubWindow *window);
     // The windows in the order they were opened, each on the next place of the cascade.

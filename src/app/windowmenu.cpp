@@ -22,8 +22,8 @@ QString entryText(const QMdiSubWindow *window)
 
 } // namespace
 
-WindowMenu::WindowMenu(QMdiArea *area, SubWindowPlacer *placer, QMenu *menu)
-    : QObject(menu), area(area), windows(menu)
+WindowMenu::WindowMenu(QMdiArea *mdiArea, SubWindowPlacer *placer, QMenu *menu)
+    : QObject(menu), area(mdiArea), windows(menu)
 {
     closeAction = new QAction(tr("Cl&ose"), this);
     closeAction->setShortcuts(QKeySequence::Close);

@@ -14,7 +14,7 @@ class WindowMenu : public QObject
 {
     Q_OBJECT
 public:
-    WindowMenu(QMdiArea *area, SubWindowPlacer *placer, QMenu *menu);
+    WindowMenu(QMdiArea *mdiArea, SubWindowPlacer *placer, QMenu *menu);
 
     QMenu *menu() const { return windows; }
 

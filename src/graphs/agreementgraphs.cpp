@@ -16,8 +16,8 @@ void AgreementGraph::redraw()
     update();
 }
 
-AgreementHeatmap::AgreementHeatmap(AgreementPictures::Heatmap heatmap, QStringList tooltips)
-    : data(std::move(heatmap)), tooltips(std::move(tooltips))
+AgreementHeatmap::AgreementHeatmap(AgreementPictures::Heatmap heatmap, QStringList cellTooltips)
+    : data(std::move(heatmap)), tooltips(std::move(cellTooltips))
 {
     setMinimumSize(400, 300);
     setMouseTracking(true);

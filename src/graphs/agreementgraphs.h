@@ -32,13 +32,13 @@ class AgreementHeatmap : public AgreementGraph
 {
     Q_OBJECT
 public:
-    // tooltips holds one text per cell, row by row.
-    AgreementHeatmap(AgreementPictures::Heatmap heatmap, QStringList tooltips);
+    // cellTooltips holds one text per cell, row by row.
+    AgreementHeatmap(AgreementPictures::Heatmap heatmap, QStringList cellTooltips);
 
     void drawGraph(QPainter *painter, double width, double height) override;
     // The tooltip of the cell under a point of the widget, empty outside the cells.
     QString toolTipAt(QPointF point) const;
-    void setHeatmap(AgreementPictures::Heatmap heatmap, QStringList tooltips);
+    void setHeatmap(AgreementPictures::Heatmap heatmap, QStringList newTooltips);
     const AgreementPictures::Heatmap &heatmap() const { return data; }
 
 protected:

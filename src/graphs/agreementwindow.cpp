@@ -401,9 +401,10 @@ void drawAgreementPage(QPainter *painter, AgreementWindow *window, const QRectF 
     const bool ideal = window->tabs()->currentIndex() == AgreementWindow::IdealTab;
     const double pictureHeight =
         std::max(pageHeight * 0.3, std::min(pageHeight - figures, ideal ? pageHeight * 0.45 : pageWidth * 0.9));
+    painter->save();
     painter->setFont(graph->font());
     graph->drawGraph(painter, pageWidth, pictureHeight);
-    painter->setFont(small);
+    painter->restore();
     const QRectF below(0, pictureHeight + 8, pageWidth, pageHeight - pictureHeight - 8);
     painter->drawText(QRectF(below.left(), below.top(), below.width(), note), Qt::AlignLeft | Qt::AlignVCenter,
                       AgreementTables::bootstrapNote(window->agreement()));

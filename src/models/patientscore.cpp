@@ -19,9 +19,9 @@ double methodValue(const PatientScores &scores, int row)
 
 } // namespace
 
-CPatientScore::CPatientScore(PatientScores &averageCenter, QVector<PatientScores> &scores,
-                             PatientScores &medianCenter)
-    : averageCenter(averageCenter), scores(scores), medianCenter(medianCenter)
+CPatientScore::CPatientScore(PatientScores &sharedAverage, QVector<PatientScores> &sharedScores,
+                             PatientScores &sharedMedian)
+    : averageCenter(sharedAverage), scores(sharedScores), medianCenter(sharedMedian)
 {
 }
 

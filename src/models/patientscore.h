@@ -10,8 +10,8 @@ class CPatientScore : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    CPatientScore(PatientScores &averageCenter, QVector<PatientScores> &scores,
-                  PatientScores &medianCenter);
+    CPatientScore(PatientScores &sharedAverage, QVector<PatientScores> &sharedScores,
+                  PatientScores &sharedMedian);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

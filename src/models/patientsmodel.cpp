@@ -30,9 +30,9 @@ quint8 verdictOf(const PatientScores &patient, const PatientScores &centre,
 
 } // namespace
 
-CPatientsModel::CPatientsModel(QVector<PatientRecord> &records, QVector<PatientScores> &scores,
-                               PatientScores &averageCenter, PatientScores &medianCenter)
-    : records(records), scores(scores), averageCenter(averageCenter), medianCenter(medianCenter)
+CPatientsModel::CPatientsModel(QVector<PatientRecord> &sharedRecords, QVector<PatientScores> &sharedScores,
+                               PatientScores &sharedAverage, PatientScores &sharedMedian)
+    : records(sharedRecords), scores(sharedScores), averageCenter(sharedAverage), medianCenter(sharedMedian)
 {
     for (const PatientRecord &record : records) {
         if (!record.dates.isEmpty()) {

@@ -12,8 +12,8 @@ class CPatientsModel : public QAbstractTableModel
 public:
     enum Column { IdColumn, VerdictColumn, IdealColumn, FirstVisitColumn, LastVisitColumn };
 
-    CPatientsModel(QVector<PatientRecord> &records, QVector<PatientScores> &scores,
-                   PatientScores &averageCenter, PatientScores &medianCenter);
+    CPatientsModel(QVector<PatientRecord> &sharedRecords, QVector<PatientScores> &sharedScores,
+                   PatientScores &sharedAverage, PatientScores &sharedMedian);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;

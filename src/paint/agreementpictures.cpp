@@ -231,9 +231,10 @@ void drawRanking(QPainter *painter, const MethodAgreement &agreement, int select
     for (int tick = 0; tick <= 4; ++tick) {
         const double value = -1.0 + tick * 0.5;
         const double x = axisX(value, left, right);
+        painter->save();
         painter->setPen(QPen(tick == 2 ? ink : QColor(0xC8, 0xC8, 0xC8), 1));
         painter->drawLine(QPointF(x, top), QPointF(x, bottom));
-        painter->setPen(ink);
+        painter->restore();
         painter->drawText(QRectF(x - 20, bottom + kLineGap, 40, metrics.height()), Qt::AlignCenter,
                           QLocale().toString(value, 'f', 1));
     }
@@ -500,15 +501,16 @@ double drawTable(QPainter *painter, const AgreementTables::Table &table, const Q
     }
     painter->setFont(layout.font);
     y += layout.headerHeight;
+    painter->save();
     painter->setPen(QPen(ink, 0.8));
     painter->drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    painter->restore();
     for (int r = 0; r < table.rows.size(); ++r) {
         if (y + layout.line > area.bottom() + 0.5)
             break;
         if (r % 2 == 1)
             painter->fillRect(QRectF(area.left(), y, area.width(), layout.line), QColor(0xF2, 0xF4, 0xF7));
         x = area.left();
-        painter->setPen(ink);
         for (int c = 0; c < columns; ++c) {
             const double w = layout.widths[std::size_t(c)] - kCellPadding;
             painter->drawText(QRectF(x + kCellPadding / 2, y, w, layout.line), alignment(c),

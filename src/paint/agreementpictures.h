@@ -15,7 +15,8 @@
 class QPainter;
 
 // The method agreement's pictures, drawn into any painter (the window, its SVG page, the PDF
-// report) with the painter's font and pen. Each draws into (0, 0, width, height) or the area given.
+// report) with the painter's font and pen. Each draws into (0, 0, width, height) or the area given,
+// and keeps the painter's state.
 namespace AgreementPictures {
 
 // A symmetric matrix of values from -1 to 1 (kappa or rho) as coloured cells with the value

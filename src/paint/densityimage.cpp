@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
-DensityImage::DensityImage(int columns, int rows, double scaleX, double scaleY, double dotRadius)
+DensityImage::DensityImage(int columns, int rows, double xScale, double yScale, double dotRadius)
     : width(std::max(columns, 0)),
       height(std::max(rows, 0)),
-      scaleX(std::isfinite(scaleX) && scaleX > 0 ? scaleX : 1.0),
-      scaleY(std::isfinite(scaleY) && scaleY > 0 ? scaleY : 1.0)
+      scaleX(std::isfinite(xScale) && xScale > 0 ? xScale : 1.0),
+      scaleY(std::isfinite(yScale) && yScale > 0 ? yScale : 1.0)
 {
-    const double radius = std::max(dotRadius, 0.0) * std::max(this->scaleX, this->scaleY);
+    const double radius = std::max(dotRadius, 0.0) * std::max(scaleX, scaleY);
     reach = static_cast<int>(std::ceil(radius + 0.5));
     for (int dy = -reach; dy <= reach; ++dy) {
         for (int dx = -reach; dx <= reach; ++dx) {

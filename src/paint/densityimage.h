@@ -16,9 +16,9 @@ public:
     // A full dot's coverage of one pixel.
     static constexpr quint32 kFull = 16;
 
-    // An image of columns x rows pixels over a drawing scaled by (scaleX, scaleY), its dots
+    // An image of columns x rows pixels over a drawing scaled by (xScale, yScale), its dots
     // dotRadius drawing units wide.
-    DensityImage(int columns, int rows, double scaleX, double scaleY, double dotRadius);
+    DensityImage(int columns, int rows, double xScale, double yScale, double dotRadius);
 
     // Adds the dot of a point given in drawing units; parts outside the image are dropped.
     void add(const QPointF &point);

@@ -48,11 +48,11 @@ constexpr double kFarthest = 1e9;
 
 } // namespace
 
-PointCover::PointCover(const QRectF &area, const std::vector<QPointF> &points, double radius)
-    : area(area), radius(std::isfinite(radius) ? std::max(radius, 0.0) : 0.0)
+PointCover::PointCover(const QRectF &bounds, const std::vector<QPointF> &points, double pointRadius)
+    : area(bounds), radius(std::isfinite(pointRadius) ? std::max(pointRadius, 0.0) : 0.0)
 {
     // Points farther outside than their radius cannot reach into the area.
-    const QRectF reach = area.adjusted(-this->radius, -this->radius, this->radius, this->radius);
+    const QRectF reach = area.adjusted(-radius, -radius, radius, radius);
     std::vector<QPointF> inside;
     inside.reserve(points.size());
     for (const QPointF &point : points)
@@ -178,14 +178,14 @@ bool PointCover::surrounded(const QPointF &point) const
     return true;
 }
 
-LabelPlacer::LabelPlacer(const QRectF &area, const std::vector<QPointF> &points,
-                         double pointRadius, double ascent, double descent, double gap)
-    : area(area),
-      cover(area, points, pointRadius),
-      pointRadius(pointRadius),
-      ascent(ascent),
-      descent(descent),
-      gap(std::max(gap, 0.0))
+LabelPlacer::LabelPlacer(const QRectF &bounds, const std::vector<QPointF> &points,
+                         double dotRadius, double labelAscent, double labelDescent, double labelGap)
+    : area(bounds),
+      cover(bounds, points, dotRadius),
+      pointRadius(dotRadius),
+      ascent(labelAscent),
+      descent(labelDescent),
+      gap(std::max(labelGap, 0.0))
 {
     if (area.width() > 0 && area.height() > 0 && finite(area)) {
         bucketSize = std::max({32.0, area.width() / 256.0, area.height() / 256.0});

@@ -15,7 +15,7 @@ enum class LabelPosition { East, NorthEast, SouthEast, West, NorthWest, SouthWes
 inline constexpr int kLabelPositions = 8;
 
 // The points of a drawing, to tell quickly whether a rectangle would cover one. Each point is a
-// square of half-side radius about its position. Up to a few hundred points are checked one by
+// square of half-side pointRadius about its position. Up to a few hundred points are checked one by
 // one; more are marked in a bitmap of the pixels that hold one, so that a question reads a few
 // words a row, and the answer errs only towards "covered" (by less than a pixel). A second,
 // coarser bitmap answers first for rectangles that hold a whole coarse cell with a point in it,
@@ -23,7 +23,7 @@ inline constexpr int kLabelPositions = 8;
 class PointCover
 {
 public:
-    PointCover(const QRectF &area, const std::vector<QPointF> &points, double radius);
+    PointCover(const QRectF &bounds, const std::vector<QPointF> &points, double pointRadius);
 
     bool covers(const QRectF &rect) const;
 
@@ -63,10 +63,11 @@ private:
 class LabelPlacer
 {
 public:
-    // Labels are ascent + descent high, with their baseline ascent below the box's top; points are
-    // squares of half-side pointRadius. Label boxes keep gap clear of one another and of obstacles.
-    LabelPlacer(const QRectF &area, const std::vector<QPointF> &points, double pointRadius,
-                double ascent, double descent, double gap = 1.0);
+    // Labels are labelAscent + labelDescent high, with their baseline labelAscent below the box's
+    // top; points are squares of half-side dotRadius. Label boxes keep labelGap clear of one
+    // another and of obstacles.
+    LabelPlacer(const QRectF &bounds, const std::vector<QPointF> &points, double dotRadius,
+                double labelAscent, double labelDescent, double labelGap = 1.0);
 
     void addObstacle(const QRectF &rect);
 

@@ -30,9 +30,9 @@ class FrameLayout
     Q_DECLARE_TR_FUNCTIONS(ResultSubWindow)
 
 public:
-    FrameLayout(const ResultGraphData &data, const ResultGraph::PlaneView &view, double width,
-                double height, const QFontMetricsF &metrics)
-        : data(data), view(view), width(width), height(height), metrics(metrics)
+    FrameLayout(const ResultGraphData &graphData, const ResultGraph::PlaneView &plane, double drawingWidth,
+                double drawingHeight, const QFontMetricsF &fontMetrics)
+        : data(graphData), view(plane), width(drawingWidth), height(drawingHeight), metrics(fontMetrics)
     {
     }
 

@@ -61,18 +61,18 @@ class ResultDrawing
     Q_DECLARE_TR_FUNCTIONS(ResultSubWindow)
 
 public:
-    ResultDrawing(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
-                  double width, double height, const QLocale &locale, ResultGraphCache *cache,
-                  double dotsPerInch)
-        : painter(painter),
-          data(data),
-          view(view),
-          width(width),
-          height(height),
-          locale(locale),
-          cache(cache ? cache : &ownCache),
-          resolution(drawingResolution(painter->device(), dotsPerInch)),
-          font(drawingFont(painter->font(), resolution)),
+    ResultDrawing(QPainter *target, const ResultGraphData &graphData, const ResultGraphView &graphView,
+                  double drawingWidth, double drawingHeight, const QLocale &textLocale,
+                  ResultGraphCache *keptCache, double dotsPerInch)
+        : painter(target),
+          data(graphData),
+          view(graphView),
+          width(drawingWidth),
+          height(drawingHeight),
+          locale(textLocale),
+          cache(keptCache ? keptCache : &ownCache),
+          resolution(drawingResolution(target->device(), dotsPerInch)),
+          font(drawingFont(target->font(), resolution)),
           metrics(font)
     {
         bold = font;
@@ -142,8 +142,8 @@ void ResultDrawing::draw()
     // Without a finite centre, or without a patient that has both values, there is no plane to
     // place anybody in: the graph keeps its frame and says so.
     const bool placing = data.placeable();
-    const QPen pen = painter->pen();
-    const QFont painterFont = painter->font();
+    // Everything below draws in the graph's font; the caller's painter is handed back as it came.
+    painter->save();
     painter->setFont(font);
 
     const ResultGraph::AxisScale xAxis =
@@ -183,30 +183,27 @@ void ResultDrawing::draw()
 
     if (dense)
         drawDensity(visible);
-    painter->setPen(pen);
     painter->drawPath(frame.axes);
     painter->drawPath(frame.ticks);
     if (!frame.offCentreAxes.isEmpty()) {
-        QPen dashed = pen;
+        painter->save();
+        QPen dashed = painter->pen();
         dashed.setStyle(Qt::DashLine);
         painter->setPen(dashed);
         painter->drawPath(frame.offCentreAxes);
-        painter->setPen(pen);
+        painter->restore();
     }
     if (!dense)
         drawDots(visible);
     if (view.showIds && !visible.empty())
         drawIds(visible, visiblePatients, dense ? kDenseDotRadius : kDotRadius);
 
-    painter->setPen(pen);
-    painter->setFont(font);
     drawTexts(frameTexts, dense ? kDenseBacking : QColor());
     drawTexts(overTexts, dense ? kDenseBacking : kBacking);
     drawTexts(captionTexts, dense ? kDenseBacking : QColor());
     if (dense)
         drawLegend();
-    painter->setPen(pen);
-    painter->setFont(painterFont);
+    painter->restore();
 }
 
 void ResultDrawing::layOutQuadrants(const QPointF &centrePixel)
@@ -263,11 +260,11 @@ void ResultDrawing::layOutCaptions()
 
 void ResultDrawing::drawDots(const std::vector<QPointF> &visible)
 {
-    const QBrush brush = painter->brush();
+    painter->save();
     painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
     for (const QPointF &point : visible)
         painter->drawEllipse(point, kDotRadius, kDotRadius);
-    painter->setBrush(brush);
+    painter->restore();
 }
 
 void ResultDrawing::drawDensity(const std::vector<QPointF> &visible)
@@ -391,7 +388,9 @@ void ResultDrawing::drawIds(const std::vector<QPointF> &visible, const std::vect
 
 void ResultDrawing::drawTexts(const QVector<Text> &texts, const QColor &backing)
 {
+    // Plain texts in the pen and font the drawing is in; the others in their own.
     const QPen pen = painter->pen();
+    painter->save();
     for (const Text &text : texts) {
         if (backing.isValid())
             painter->fillRect(text.ground, backing);
@@ -411,8 +410,7 @@ void ResultDrawing::drawTexts(const QVector<Text> &texts, const QColor &backing)
         }
         painter->drawText(text.origin, text.text);
     }
-    painter->setFont(font);
-    painter->setPen(pen);
+    painter->restore();
 }
 
 } // namespace
@@ -420,10 +418,10 @@ void ResultDrawing::drawTexts(const QVector<Text> &texts, const QColor &backing)
 ResultGraphData::ResultGraphData(QVector<PatientScores> scores, double yMethod, double xMethod,
                                  double yCenter, double xCenter)
     : patients(std::move(scores)),
-      yMethod(yMethod),
-      xMethod(xMethod),
-      yCenter(yCenter),
-      xCenter(xCenter),
+      shownYMethod(yMethod),
+      shownXMethod(xMethod),
+      shownYCentre(yCenter),
+      shownXCentre(xCenter),
       xMin(std::numeric_limits<double>::max()),
       xMax(-std::numeric_limits<double>::max()),
       yMin(std::numeric_limits<double>::max()),
@@ -456,19 +454,19 @@ ResultGraphData::ResultGraphData(QVector<PatientScores> scores, double yMethod, 
 
 double ResultGraphData::convergenceOf(const PatientScores &patient) const
 {
-    const int index = ResultGraph::methodIndex(xMethod);
+    const int index = ResultGraph::methodIndex(shownXMethod);
     return index < 0 ? kNotANumber : patient.convergence.at(static_cast<size_t>(index));
 }
 
 double ResultGraphData::variabilityOf(const PatientScores &patient) const
 {
-    const int index = ResultGraph::methodIndex(yMethod);
+    const int index = ResultGraph::methodIndex(shownYMethod);
     return index < 0 ? kNotANumber : patient.variability.at(static_cast<size_t>(index));
 }
 
 bool ResultGraphData::placeable() const
 {
-    return !placedPatients.empty() && std::isfinite(xCenter) && std::isfinite(yCenter);
+    return !placedPatients.empty() && std::isfinite(shownXCentre) && std::isfinite(shownYCentre);
 }
 
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,

@@ -25,10 +25,10 @@ public:
                     double xCenter);
 
     const QVector<PatientScores> &scores() const { return patients; }
-    double convergenceMethod() const { return xMethod; }
-    double variabilityMethod() const { return yMethod; }
-    double convergenceCentre() const { return xCenter; }
-    double variabilityCentre() const { return yCenter; }
+    double convergenceMethod() const { return shownXMethod; }
+    double variabilityMethod() const { return shownYMethod; }
+    double convergenceCentre() const { return shownXCentre; }
+    double variabilityCentre() const { return shownYCentre; }
 
     // The convergence results are per year (on years since the first visit): the caption names
     // the method so. Only the name changes; set it before the graph is first drawn.
@@ -56,10 +56,10 @@ public:
 
 private:
     QVector<PatientScores> patients;
-    double yMethod = 0;
-    double xMethod = 0;
-    double yCenter = 0;
-    double xCenter = 0;
+    double shownYMethod = 0;
+    double shownXMethod = 0;
+    double shownYCentre = 0;
+    double shownXCentre = 0;
     double xMin = 0;
     double xMax = 0;
     double yMin = 0;
@@ -101,7 +101,7 @@ inline constexpr int kDotsLimit = 200;
 // dotsPerInch (0: the painter's device); the quadrant names are 30-point Arial. Counts are
 // written in locale. The IDs go where they overlap no other ID, no
 // point and none of the graph's own texts (a greedy placement around each point); the quadrant
-// names and counts stand over the points on a translucent ground.
+// names and counts stand over the points on a translucent ground. The painter's state is kept.
 void drawResultGraph(QPainter *painter, const ResultGraphData &data, const ResultGraphView &view,
                      double width, double height, const QLocale &locale = QLocale(),
                      ResultGraphCache *cache = nullptr, double dotsPerInch = 0);

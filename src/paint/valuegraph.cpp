@@ -35,15 +35,15 @@ class ValueDrawing
     Q_DECLARE_TR_FUNCTIONS(GraphSubWindow)
 
 public:
-    ValueDrawing(QPainter *painter, const ValueGraphData &data, const ValueGraphView &view,
-                 double width, double height, const QLocale &locale, double dotsPerInch)
-        : painter(painter),
-          data(data),
-          view(view),
-          width(width),
-          height(height),
-          locale(locale),
-          font(drawingFont(painter->font(), drawingResolution(painter->device(), dotsPerInch))),
+    ValueDrawing(QPainter *target, const ValueGraphData &graphData, const ValueGraphView &graphView,
+                 double drawingWidth, double drawingHeight, const QLocale &textLocale, double dotsPerInch)
+        : painter(target),
+          data(graphData),
+          view(graphView),
+          width(drawingWidth),
+          height(drawingHeight),
+          locale(textLocale),
+          font(drawingFont(target->font(), drawingResolution(target->device(), dotsPerInch))),
           metrics(font)
     {
     }
@@ -107,7 +107,8 @@ bool ValueDrawing::pointOf(const PatientRecord &record, int j, QPointF *point) c
 
 void ValueDrawing::draw()
 {
-    const QFont painterFont = painter->font();
+    // The caller's painter is handed back as it came.
+    painter->save();
     painter->setFont(font);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(Qt::black, 1, Qt::SolidLine));
@@ -131,14 +132,13 @@ void ValueDrawing::draw()
     } else {
         drawSeries();
     }
-    painter->setPen(QPen(Qt::black, 1));
     painter->setBrush(Qt::NoBrush);
     drawLabels();
     if (data.banded())
         drawBandLegend();
     else
         drawLegend();
-    painter->setFont(painterFont);
+    painter->restore();
 }
 
 void ValueDrawing::drawAxesAndGrid()
@@ -179,7 +179,7 @@ void ValueDrawing::drawSeries()
     for (int c = 0; c < colours && c < 64; ++c)
         palette[c] = QColor(graphPalette().at(c));
 
-    const QBrush brush = painter->brush();
+    painter->save();
     QVector<QPointF> seriesPoints;
     for (int k = 0; k < records.size(); ++k) {
         const PatientRecord &record = records.at(k);
@@ -204,11 +204,13 @@ void ValueDrawing::drawSeries()
         painter->drawPath(path);
         // A lone measurement makes a line of no length, which nobody would see.
         if (seriesPoints.size() == 1) {
+            painter->save();
             painter->setBrush(colour);
             painter->drawEllipse(seriesPoints.first(), 2.0, 2.0);
-            painter->setBrush(brush);
+            painter->restore();
         }
     }
+    painter->restore();
 }
 
 void ValueDrawing::drawFaintLines()
@@ -220,7 +222,7 @@ void ValueDrawing::drawFaintLines()
     const int alpha = std::clamp(12000 / std::max(drawn, 1), 6, 50);
     // A pixel device draws them without antialiasing, in batches of line segments: at a small
     // part of the cost of stroking thousands of antialiased polylines.
-    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->save();
     const QPaintEngine *engine = painter->paintEngine();
     if (engine && engine->type() == QPaintEngine::Raster)
         painter->setRenderHint(QPainter::Antialiasing, false);
@@ -247,7 +249,7 @@ void ValueDrawing::drawFaintLines()
     }
     if (!segments.isEmpty())
         painter->drawLines(segments);
-    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+    painter->restore();
 }
 
 void ValueDrawing::drawBands()
@@ -261,6 +263,7 @@ void ValueDrawing::drawBands()
                          : plotLeft + plotWidth * band.position / static_cast<double>(span);
     };
     // The bands in runs of neighbouring visits (or stretches): a gap breaks them.
+    painter->save();
     int start = 0;
     while (start < bands.size()) {
         int end = start + 1;
@@ -303,7 +306,7 @@ void ValueDrawing::drawBands()
         }
         start = end;
     }
-    painter->setBrush(Qt::NoBrush);
+    painter->restore();
 }
 
 void ValueDrawing::drawLabels()
@@ -425,9 +428,11 @@ void ValueDrawing::drawBandLegend()
         const QRectF square(entry.square, QSizeF(20, 20));
         switch (entry.index) {
         case 0:
+            painter->save();
             painter->setPen(QPen(kMedian, 2.5));
             painter->drawLine(QPointF(square.left(), square.center().y()),
                               QPointF(square.right(), square.center().y()));
+            painter->restore();
             break;
         case 1:
             painter->fillRect(square, kInnerBand);
@@ -436,11 +441,12 @@ void ValueDrawing::drawBandLegend()
             painter->fillRect(square, kOuterBand);
             break;
         default:
+            painter->save();
             painter->setPen(QPen(QColor(60, 60, 60), 1));
             painter->drawLine(square.bottomLeft(), square.topRight());
+            painter->restore();
             break;
         }
-        painter->setPen(QPen(Qt::black, 1));
         painter->drawText(QPointF(textCoord(entry.text.x()), textCoord(entry.text.y())),
                           texts.at(entry.index));
     }

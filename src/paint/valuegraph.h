@@ -72,7 +72,7 @@ struct ValueGraphView
 // patient over the visits (or their dates), the value axis in mmol/mol fitted to the data on the
 // 10 mmol/mol grid with each label on its grid line, and a legend below that ends "… and N more"
 // where the patients do not all fit. Many patients are drawn as faint lines under the cohort's
-// median and bands. Numbers are written in locale.
+// median and bands. Numbers are written in locale. The painter's state is kept.
 void drawValueGraph(QPainter *painter, const ValueGraphData &data, const ValueGraphView &view,
                     double width, double height, const QLocale &locale = QLocale(),
                     double dotsPerInch = 0);

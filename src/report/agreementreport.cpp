@@ -92,8 +92,8 @@ Table columns(const Table &table, const QVector<int> &keep)
 class Pages
 {
 public:
-    Pages(QPainter *painter, const QRectF &page, const ReportInput &input)
-        : painter(painter), page(page), input(input)
+    Pages(QPainter *target, const QRectF &paintArea, const ReportInput &reportInput)
+        : painter(target), page(paintArea), input(reportInput)
     {
         body = painter->font();
         body.setPointSizeF(kBodyPoints);

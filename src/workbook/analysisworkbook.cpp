@@ -121,9 +121,10 @@ xlsx::SheetRows patientSheet(const QString &name, int firstRow, int patients, st
 class AnalysisSheets
 {
 public:
-    AnalysisSheets(const QVector<PatientRecord> &records, const std::vector<PatientJudgement> &judgements,
-                   const Texts &texts)
-        : records(records), judgements(judgements), texts(texts), patients(records.size())
+    AnalysisSheets(const QVector<PatientRecord> &patientRecords,
+                   const std::vector<PatientJudgement> &patientJudgements, const Texts &sheetTexts)
+        : records(patientRecords), judgements(patientJudgements), texts(sheetTexts),
+          patients(patientRecords.size())
     {}
 
     std::vector<xlsx::SheetRows> all() const

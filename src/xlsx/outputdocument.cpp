@@ -204,7 +204,7 @@ struct Chart::Private
     int seriesCount = 0;
 };
 
-Chart::Chart(Private *d) : d(d) {}
+Chart::Chart(Private *data) : d(data) {}
 
 Chart::~Chart()
 {

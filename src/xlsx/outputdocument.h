@@ -44,7 +44,7 @@ public:
 private:
     friend class OutputDocument;
     struct Private;
-    explicit Chart(Private *d);
+    explicit Chart(Private *data);
     ~Chart();
     Private *d;
 };

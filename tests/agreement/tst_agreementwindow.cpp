@@ -438,9 +438,9 @@ void TestAgreementWindow::copyGivesTheTable()
     const MethodAgreement &result = window->agreement();
     // Numbers are written as the user's locale writes them, for a spreadsheet in that locale.
     const QLocale locale;
-    const auto number = [&locale](const QString &text) {
+    const auto number = [&locale](const QString &cell) {
         bool ok = false;
-        const double value = locale.toDouble(text, &ok);
+        const double value = locale.toDouble(cell, &ok);
         return ok ? value : -999.0;
     };
     if (tab == AgreementWindow::CombinationsTab) {

@@ -44,11 +44,11 @@ struct Population
             if (patient.first.isValid())
                 record.dates = {patient.first, patient.last};
             records.append(record);
-            PatientScores scores;
-            scores.id = patient.id;
-            scores.convergence = {{patient.convergence, patient.convergence, patient.convergence}};
-            scores.variability = {{patient.variability, patient.variability, patient.variability}};
-            this->scores.append(scores);
+            PatientScores score;
+            score.id = patient.id;
+            score.convergence = {{patient.convergence, patient.convergence, patient.convergence}};
+            score.variability = {{patient.variability, patient.variability, patient.variability}};
+            scores.append(score);
         }
     }
 };

@@ -50,7 +50,7 @@ public:
 class RecordingDevice : public QPaintDevice
 {
 public:
-    explicit RecordingDevice(const QSize &size) : size(size) {}
+    explicit RecordingDevice(const QSize &deviceSize) : size(deviceSize) {}
     QPaintEngine *paintEngine() const override { return &engine; }
 
     QStringList texts() const

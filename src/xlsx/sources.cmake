@@ -23,5 +23,6 @@ target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
 if(HBA1C_ZLIB_ONLY)
   target_compile_definitions(hba1c_xlsx PUBLIC HBA1C_ZLIB_ONLY)
 else()
+  target_sources(hba1c_xlsx PRIVATE xlsx/rawinflate.cpp xlsx/rawinflate.h)
   target_link_libraries(hba1c_xlsx PRIVATE PkgConfig::ISAL)
 endif()

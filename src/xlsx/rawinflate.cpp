@@ -18,8 +18,8 @@ constexpr int kZlibDataError = -3;
 
 } // namespace
 
-RawInflater::RawInflater(zip_file_t *file, bool hasCrc, quint32 crc, bool hasSize, quint64 size)
-    : file_(file), hasCrc_(hasCrc), crc_(crc), hasSize_(hasSize), size_(size), state_(new inflate_state),
+RawInflater::RawInflater(zip_file_t *file, bool hasCrc, quint32 crc)
+    : file_(file), hasCrc_(hasCrc), crc_(crc), state_(new inflate_state),
       input_(new unsigned char[kInputBytes])
 {
     zip_error_init(&error_);
@@ -38,15 +38,14 @@ qint64 RawInflater::fail(int zipCode, int systemCode)
     return -1;
 }
 
-// The end of the entry's data, as libzip checks it: the checksum first, then the size.
+// The end of the entry's data, checked as libzip checks it: by the CRC alone. An entry that
+// inflates to another size than declared still reads, as it does through libzip; the bounds of
+// the stream are what keeps a false size from doing harm.
 void RawInflater::finish()
 {
     finished_ = true;
     if (hasCrc_ && state_->crc != crc_) {
         zip_error_set(&error_, ZIP_ER_CRC, 0);
-        pendingFailure_ = true;
-    } else if (hasSize_ && inflated_ != size_) {
-        zip_error_set(&error_, ZIP_ER_INCONS, 0);
         pendingFailure_ = true;
     }
 }
@@ -83,7 +82,6 @@ qint64 RawInflater::read(char *buffer, quint64 size)
         const int result = isal_inflate(state_.get());
         const quint64 made = quint64(size - produced) - state_->avail_out;
         produced += made;
-        inflated_ += made;
         if (result < 0) {
             zip_error_set(&error_, ZIP_ER_ZLIB, kZlibDataError);
             pendingFailure_ = true;
@@ -94,7 +92,7 @@ qint64 RawInflater::read(char *buffer, quint64 size)
             break;
         }
         // The stored data ends (or fails) before the deflate stream does: libzip's zlib layer
-        // ends the entry there, and the checksum (or the size) tells.
+        // ends the entry there, and the checksum tells.
         if (inputEnded_ && state_->avail_in == 0 && made == 0) {
             if (inputFailed_)
                 pendingFailure_ = true;

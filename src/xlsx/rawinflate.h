@@ -1,7 +1,7 @@
 #pragma once
 
 // Inflating a deflated zip entry with ISA-L: libzip hands over the entry's raw compressed bytes
-// and this does what libzip's own zlib layers would do with them, checksum and size included.
+// and this does what libzip's own zlib layers would do with them, the checksum included.
 
 #include <QtGlobal>
 
@@ -17,9 +17,9 @@ namespace xlsx::detail {
 class RawInflater
 {
 public:
-    // file is an entry opened with ZIP_FL_COMPRESSED; it stays the caller's. crc and size are
-    // the entry's, each checked at the end when known.
-    RawInflater(zip_file_t *file, bool hasCrc, quint32 crc, bool hasSize, quint64 size);
+    // file is an entry opened with ZIP_FL_COMPRESSED; it stays the caller's. crc is the entry's,
+    // checked at the end when known.
+    RawInflater(zip_file_t *file, bool hasCrc, quint32 crc);
     ~RawInflater();
     RawInflater(const RawInflater &) = delete;
     RawInflater &operator=(const RawInflater &) = delete;
@@ -37,8 +37,6 @@ private:
     zip_file_t *file_;
     bool hasCrc_;
     quint32 crc_;
-    bool hasSize_;
-    quint64 size_;
     std::unique_ptr<inflate_state> state_;
     std::unique_ptr<unsigned char[]> input_;
     bool inputEnded_ = false;
@@ -48,7 +46,6 @@ private:
     // A failure met after bytes that were handed out; the next read reports it.
     bool pendingFailure_ = false;
     bool failed_ = false;
-    quint64 inflated_ = 0;
     zip_error_t error_;
 };
 

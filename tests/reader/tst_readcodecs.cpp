@@ -1,0 +1,348 @@
+// The same files read with ISA-L and with zlib inflating, in one process: the workbooks must
+// read to the same cells, progress and errors, and every entry's stream to the same bytes and
+// failures, whether good, damaged or hostile.
+
+#include "codec.h"
+#include "document.h"
+#include "packagebuilder.h"
+#include "zipentry.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+using xlsx::detail::ByteSource;
+using xlsx::detail::Codec;
+using xlsx::detail::InflateAhead;
+using xlsx::detail::ZipArchive;
+using xlsx::detail::ZipLimits;
+
+namespace {
+
+const char kSheet[] = "xl/worksheets/sheet1.xml";
+
+struct Lcg
+{
+    quint64 state;
+    quint32 next()
+    {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return quint32(state >> 33);
+    }
+};
+
+// A cohort-like sheet: a header of shared texts, then patient rows of an id, inline text, dates
+// as numbers and values, with now and then an empty or a text cell. Large enough that the sheet
+// is inflated ahead of the reads.
+package::Entries cohort(int patients)
+{
+    Lcg random{42};
+    QByteArray rows = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+            "<c r=\"C1\" t=\"s\"><v>2</v></c></row>";
+    for (int p = 0; p < patients; ++p) {
+        const QByteArray r = QByteArray::number(p + 2);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\"><v>" + QByteArray::number(100000 + p) + "</v></c>";
+        rows += "<c r=\"B" + r + "\" t=\"inlineStr\"><is><t>P&amp;" + QByteArray::number(p % 97) + "</t></is></c>";
+        for (int v = 0; v < 24; ++v) {
+            const quint32 x = random.next();
+            const QByteArray ref = QByteArray(1, char('C' + v)) + r;
+            const quint32 y = random.next();
+            if (x % 53 == 0)
+                continue;
+            if (x % 71 == 0)
+                rows += "<c r=\"" + ref + "\" t=\"s\"><v>" + QByteArray::number(x % 3) + "</v></c>";
+            else
+                rows += "<c r=\"" + ref + "\"><v>" + QByteArray::number(20 + y % 100000) + '.' + QByteArray::number(y % 997)
+                    + "</v></c>";
+        }
+        rows += "</row>";
+    }
+    return package::workbook(package::worksheet(rows),
+                             package::sharedStrings({"<t>Patient</t>", "<t>Name</t>", "<r><t>HbA1c</t></r><r><t xml:space=\"preserve\"> &lt;mmol/mol&gt;</t></r>"}));
+}
+
+struct EntryAt
+{
+    int local = -1;  // the local header
+    int data = -1;   // the entry's compressed data
+    int size = 0;    // its compressed size
+    int central = -1; // the central directory header
+};
+
+quint16 u16(const QByteArray &bytes, int at) { return quint16(quint8(bytes[at]) | quint8(bytes[at + 1]) << 8); }
+quint32 u32(const QByteArray &bytes, int at) { return quint32(u16(bytes, at)) | quint32(u16(bytes, at + 2)) << 16; }
+void putU32(QByteArray *bytes, int at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        (*bytes)[at + i] = char((value >> (8 * i)) & 0xFF);
+}
+
+EntryAt findEntry(const QByteArray &bytes, const QByteArray &name)
+{
+    EntryAt entry;
+    for (int at = 0; (at = bytes.indexOf("PK\x03\x04", at)) >= 0; at += 4) {
+        if (at + 30 <= bytes.size() && bytes.mid(at + 30, u16(bytes, at + 26)) == name) {
+            entry.local = at;
+            entry.data = at + 30 + u16(bytes, at + 26) + u16(bytes, at + 28);
+            entry.size = int(u32(bytes, at + 18));
+            break;
+        }
+    }
+    for (int at = 0; (at = bytes.indexOf("PK\x01\x02", at)) >= 0; at += 4) {
+        if (at + 46 <= bytes.size() && bytes.mid(at + 46, u16(bytes, at + 28)) == name) {
+            entry.central = at;
+            break;
+        }
+    }
+    return entry;
+}
+
+// One field of both headers of the entry: the CRC at 14 and 16 (local and central), the
+// compressed size at 18 and 20, the size at 22 and 24.
+void changeField(QByteArray *bytes, const EntryAt &entry, int localOffset, quint32 value)
+{
+    putU32(bytes, entry.local + localOffset, value);
+    putU32(bytes, entry.central + localOffset + 2, value);
+}
+
+struct Reading
+{
+    bool loaded = false;
+    QString error;
+    QString sheetName;
+    int lastRow = 0;
+    int lastColumn = 0;
+    QVector<int> progress;
+    QVector<QVariant> cells;
+};
+
+Reading readDocument(const QString &path)
+{
+    Reading reading;
+    const xlsx::Document document(path, [&](int percent) {
+        reading.progress.append(percent);
+        return true;
+    });
+    reading.loaded = document.isLoaded();
+    reading.error = document.errorString();
+    reading.sheetName = document.sheetName();
+    reading.lastRow = document.lastRow();
+    reading.lastColumn = document.lastColumn();
+    for (int r = 1; r <= reading.lastRow; ++r) {
+        for (int c = 1; c <= reading.lastColumn; ++c)
+            reading.cells.append(document.read(r, c));
+    }
+    return reading;
+}
+
+struct Stream
+{
+    QByteArray bytes;
+    QVector<qint64> counts;
+    QString error;
+};
+
+// Every entry of the file, read in the parsers' chunks and in odd ones.
+QVector<Stream> readEntries(const QString &path, InflateAhead ahead)
+{
+    QVector<Stream> streams;
+    ZipArchive archive;
+    QString why;
+    if (!archive.open(path, &why)) {
+        streams.append({{}, {}, why});
+        return streams;
+    }
+    const QStringList names = package::zipEntryNames(path);
+    for (const QString &name : names) {
+        for (const qint64 size : {qint64(xlsx::detail::kInflateAheadChunkBytes), qint64(7919)}) {
+            Stream stream;
+            std::unique_ptr<ByteSource> source =
+                archive.openEntry(archive.find(name.toStdString()), ZipLimits(), {}, &stream.error, ahead);
+            if (source) {
+                QByteArray buffer(int(size), '\0');
+                qint64 n;
+                while ((n = source->read(buffer.data(), size)) > 0) {
+                    stream.bytes.append(buffer.constData(), int(n));
+                    stream.counts.append(n);
+                }
+                stream.counts.append(n);
+                stream.error = source->errorString();
+            }
+            streams.append(stream);
+        }
+    }
+    return streams;
+}
+
+} // namespace
+
+class TestReadCodecs : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir;
+    QByteArray cohortBytes;
+    int files = 0;
+
+    QString writeBytes(const QByteArray &bytes)
+    {
+        const QString path = dir.filePath(QStringLiteral("file%1.xlsx").arg(++files));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString writeEntries(const package::Entries &entries, const QVector<QPair<QString, package::Repeated>> &repeated = {})
+    {
+        const QString path = dir.filePath(QStringLiteral("file%1.xlsx").arg(++files));
+        if (!package::writeZip(path, entries, repeated))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        if (!xlsx::detail::isalBuiltIn())
+            QSKIP("This build inflates with zlib alone.");
+        cohortBytes = bytesOf(writeEntries(cohort(20000)));
+        const EntryAt sheet = findEntry(cohortBytes, kSheet);
+        QVERIFY(sheet.local >= 0 && sheet.central >= 0);
+        QCOMPARE(u16(cohortBytes, sheet.local + 8), quint16(ZIP_CM_DEFLATE));
+        QVERIFY(quint64(sheet.size) > xlsx::detail::kInflateAheadMinCompressedBytes);
+    }
+
+    void cleanup() { xlsx::detail::setCodec(Codec::Isal); }
+
+    void readsAlike_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("error");
+
+        for (const QString &name : QDir(QStringLiteral(HBA1C_TEST_DATA_DIR "/fixtures")).entryList({QStringLiteral("*.xlsx")}))
+            QTest::addRow("fixture %s", qPrintable(name)) << QStringLiteral(HBA1C_TEST_DATA_DIR "/fixtures/") + name << "";
+        QTest::newRow("generated cohort") << writeBytes(cohortBytes) << "";
+
+        package::Entries storedSheet = cohort(300);
+        for (package::Entry &entry : storedSheet)
+            entry.stored = entry.name == QLatin1String(kSheet);
+        QTest::newRow("cohort with its sheet stored") << writeEntries(storedSheet) << "";
+
+        const EntryAt sheet = findEntry(cohortBytes, kSheet);
+        QByteArray bytes = cohortBytes;
+        changeField(&bytes, sheet, 14, ~u32(bytes, sheet.local + 14));
+        QTest::newRow("sheet with a wrong checksum") << writeBytes(bytes) << "fails its checksum (CRC error)";
+
+        bytes = cohortBytes;
+        changeField(&bytes, sheet, 22, u32(bytes, sheet.local + 22) + 1);
+        QTest::newRow("sheet one byte shorter than declared") << writeBytes(bytes) << "";
+
+        bytes = cohortBytes;
+        changeField(&bytes, sheet, 18, quint32(sheet.size / 2));
+        QTest::newRow("sheet whose deflate stream runs past its data") << writeBytes(bytes) << "damaged";
+
+        bytes = cohortBytes;
+        for (int i = 0; i < 64; ++i)
+            bytes[sheet.data + sheet.size / 2 + i] = char(0xA5 ^ i);
+        // The bytes inflated before the damage is found may already break the XML.
+        QTest::newRow("sheet with changed compressed bytes") << writeBytes(bytes) << "cannot be read";
+
+        bytes = cohortBytes;
+        for (int i = 0; i < 4; ++i)
+            bytes[sheet.data + i] = char(0xFF);
+        QTest::newRow("sheet whose first block is invalid") << writeBytes(bytes) << "damaged";
+
+        // What follows the end of the deflate stream is not read.
+        bytes = cohortBytes;
+        bytes.insert(sheet.data + sheet.size, QByteArray(16, 'x'));
+        {
+            const EntryAt moved = findEntry(bytes, kSheet);
+            changeField(&bytes, moved, 18, quint32(sheet.size + 16));
+            const int end = bytes.lastIndexOf("PK\x05\x06");
+            putU32(&bytes, end + 16, u32(bytes, end + 16) + 16);
+            // The entries after the sheet moved by as much.
+            for (int at = bytes.indexOf("PK\x01\x02"); at >= 0 && at < end; at = bytes.indexOf("PK\x01\x02", at + 4)) {
+                if (int(u32(bytes, at + 42)) > sheet.local)
+                    putU32(&bytes, at + 42, u32(bytes, at + 42) + 16);
+            }
+        }
+        QTest::newRow("sheet with bytes after its deflate stream") << writeBytes(bytes) << "";
+
+        package::Entries bomb = cohort(1);
+        package::removePart(&bomb, QString::fromLatin1(kSheet));
+        QTest::newRow("zip bomb: a sheet of 100 MB of blanks")
+            << writeEntries(bomb, {{QString::fromLatin1(kSheet), {QByteArray("<worksheet xmlns=\"") + package::kMain + "\"><sheetData>", ' ', quint64(100) << 20,
+                                                   "</sheetData></worksheet>"}}})
+            << "times its compressed size";
+
+        QVector<zipbuilder::Entry> encrypted;
+        for (const package::Entry &entry : cohort(10)) {
+            zipbuilder::Entry part;
+            part.name = entry.name;
+            part.data = entry.data;
+            part.encrypt = entry.name == QLatin1String(kSheet);
+            encrypted.append(part);
+        }
+        const QString encryptedPath = dir.filePath(QStringLiteral("encrypted.xlsx"));
+        QVERIFY(zipbuilder::writeZip(encryptedPath, encrypted));
+        QTest::newRow("encrypted sheet") << encryptedPath << "encrypted";
+    }
+
+    void readsAlike()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, error);
+
+        xlsx::detail::setCodec(Codec::Zlib);
+        const Reading zlib = readDocument(path);
+        xlsx::detail::setCodec(Codec::Isal);
+        const Reading isal = readDocument(path);
+
+        QCOMPARE(isal.loaded, error.isEmpty());
+        QVERIFY2(isal.error.contains(error), qPrintable(isal.error));
+        QCOMPARE(isal.error, zlib.error);
+        QCOMPARE(isal.loaded, zlib.loaded);
+        QCOMPARE(isal.sheetName, zlib.sheetName);
+        QCOMPARE(isal.lastRow, zlib.lastRow);
+        QCOMPARE(isal.lastColumn, zlib.lastColumn);
+        QCOMPARE(isal.progress, zlib.progress);
+        QCOMPARE(isal.cells.size(), zlib.cells.size());
+        for (int i = 0; i < isal.cells.size(); ++i) {
+            if (isal.cells[i] != zlib.cells[i] || isal.cells[i].userType() != zlib.cells[i].userType())
+                QFAIL(qPrintable(QStringLiteral("cell %1 of row %2 reads %3 with ISA-L, %4 with zlib")
+                                     .arg(i % std::max(1, isal.lastColumn) + 1)
+                                     .arg(i / std::max(1, isal.lastColumn) + 1)
+                                     .arg(isal.cells[i].toString(), zlib.cells[i].toString())));
+        }
+        if (error.isEmpty())
+            QVERIFY(isal.lastRow > 0);
+
+        // Entry by entry, inflated by the reads and ahead of them.
+        for (const InflateAhead ahead : {InflateAhead::Never, InflateAhead::Always}) {
+            xlsx::detail::setCodec(Codec::Zlib);
+            const QVector<Stream> zlibStreams = readEntries(path, ahead);
+            xlsx::detail::setCodec(Codec::Isal);
+            const QVector<Stream> isalStreams = readEntries(path, ahead);
+            QCOMPARE(isalStreams.size(), zlibStreams.size());
+            for (int i = 0; i < isalStreams.size(); ++i) {
+                QCOMPARE(isalStreams[i].error, zlibStreams[i].error);
+                QCOMPARE(isalStreams[i].bytes.size(), zlibStreams[i].bytes.size());
+                QVERIFY(isalStreams[i].bytes == zlibStreams[i].bytes);
+                QCOMPARE(isalStreams[i].counts, zlibStreams[i].counts);
+            }
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReadCodecs)
+#include "tst_readcodecs.moc"

@@ -18,9 +18,19 @@ constexpr int kZlibDataError = -3;
 
 } // namespace
 
-RawInflater::RawInflater(zip_file_t *file, bool hasCrc, quint32 crc)
-    : file_(file), hasCrc_(hasCrc), crc_(crc), state_(new inflate_state),
-      input_(new unsigned char[kInputBytes])
+CompressedInput RawInflater::fromZip(zip_file_t *file)
+{
+    return [file](unsigned char *buffer, quint64 size, zip_error_t *error) -> qint64 {
+        const zip_int64_t n = zip_fread(file, buffer, size);
+        if (n < 0)
+            zip_error_set(error, zip_error_code_zip(zip_file_get_error(file)), zip_error_code_system(zip_file_get_error(file)));
+        return qint64(n);
+    };
+}
+
+RawInflater::RawInflater(CompressedInput input, bool hasCrc, quint32 crc)
+    : input_(std::move(input)), hasCrc_(hasCrc), crc_(crc), state_(new inflate_state),
+      buffer_(new unsigned char[kInputBytes])
 {
     zip_error_init(&error_);
     isal_inflate_init(state_.get());
@@ -62,18 +72,16 @@ qint64 RawInflater::read(char *buffer, quint64 size)
     quint64 produced = 0;
     while (produced < size && !finished_) {
         if (state_->avail_in == 0 && !inputEnded_) {
-            const zip_int64_t n = zip_fread(file_, input_.get(), kInputBytes);
+            const qint64 n = input_(buffer_.get(), kInputBytes, &error_);
             if (n < 0) {
                 // What ISA-L holds inflated of the input before goes out first, however
                 // large the reads: it can be ahead of them by a window's worth.
-                zip_error_set(&error_, zip_error_code_zip(zip_file_get_error(file_)),
-                              zip_error_code_system(zip_file_get_error(file_)));
                 inputFailed_ = true;
                 inputEnded_ = true;
             } else if (n == 0) {
                 inputEnded_ = true;
             } else {
-                state_->next_in = input_.get();
+                state_->next_in = buffer_.get();
                 state_->avail_in = quint32(n);
             }
         }

@@ -8,18 +8,24 @@
 #include <zip.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct inflate_state;
 
 namespace xlsx::detail {
 
+// Gives the next compressed bytes as zip_fread does: how many, 0 at the end, -1 on failure
+// with error set.
+using CompressedInput = std::function<qint64(unsigned char *buffer, quint64 size, zip_error_t *error)>;
+
 class RawInflater
 {
 public:
-    // file is an entry opened with ZIP_FL_COMPRESSED; it stays the caller's. crc is the entry's,
-    // checked at the end when known.
-    RawInflater(zip_file_t *file, bool hasCrc, quint32 crc);
+    // The compressed data comes from input; crc is the entry's, checked at the end when known.
+    RawInflater(CompressedInput input, bool hasCrc, quint32 crc);
+    // The input of an entry opened with ZIP_FL_COMPRESSED; the file stays the caller's.
+    static CompressedInput fromZip(zip_file_t *file);
     ~RawInflater();
     RawInflater(const RawInflater &) = delete;
     RawInflater &operator=(const RawInflater &) = delete;
@@ -34,11 +40,11 @@ private:
     qint64 fail(int zipCode, int systemCode = 0);
     void finish();
 
-    zip_file_t *file_;
+    CompressedInput input_;
     bool hasCrc_;
     quint32 crc_;
     std::unique_ptr<inflate_state> state_;
-    std::unique_ptr<unsigned char[]> input_;
+    std::unique_ptr<unsigned char[]> buffer_;
     bool inputEnded_ = false;
     // The archive failed to give more of the entry; error_ says why.
     bool inputFailed_ = false;

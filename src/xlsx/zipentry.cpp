@@ -345,7 +345,7 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
     std::unique_ptr<RawInflater> inflater;
 #ifndef HBA1C_ZLIB_ONLY
     if (raw)
-        inflater = std::make_unique<RawInflater>(file, (stat.valid & ZIP_STAT_CRC) != 0, stat.crc);
+        inflater = std::make_unique<RawInflater>(RawInflater::fromZip(file), (stat.valid & ZIP_STAT_CRC) != 0, stat.crc);
 #endif
     return std::make_unique<ZipEntrySource>(file, std::move(inflater), declared, compressed, limits, progress,
                                             inflateAhead, &inflatingStreams_);

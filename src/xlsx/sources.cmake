@@ -8,6 +8,7 @@ add_library(hba1c_xlsx STATIC
   xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h xlsx/xmlsyntax.h
   xlsx/cellstore.cpp xlsx/cellstore.h
   xlsx/sheetparser.cpp xlsx/sheetparser.h
+  xlsx/sheetchunks.cpp xlsx/sheetchunks.h
   xlsx/cellformats.cpp xlsx/cellformats.h
   xlsx/document.cpp xlsx/document.h
   xlsx/valuetext.cpp xlsx/valuetext.h

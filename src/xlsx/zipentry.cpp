@@ -306,6 +306,15 @@ qint64 ZipArchive::find(const std::string &name) const
     return index;
 }
 
+quint64 ZipArchive::declaredSize(qint64 index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!archive_ || index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0)
+        return 0;
+    return (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+}
+
 std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits &limits,
                                                   const InflateProgress &progress, QString *error,
                                                   InflateAhead ahead) const

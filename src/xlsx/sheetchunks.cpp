@@ -57,16 +57,6 @@ size_t firstRowStart(std::string_view text, size_t from)
     return std::string_view::npos;
 }
 
-// The last row start after from, or npos.
-size_t lastRowStart(std::string_view text, size_t from)
-{
-    for (size_t at = text.rfind("<row"); at != std::string_view::npos && at > from; at = at == 0 ? std::string_view::npos : text.rfind("<row", at - 1)) {
-        if (rowStartsAt(text, at))
-            return at;
-    }
-    return std::string_view::npos;
-}
-
 // The end of the tag that starts at at (the position after its '>'), or npos; quoted
 // attribute values may hold '>'.
 size_t tagEnd(std::string_view text, size_t at)
@@ -284,6 +274,7 @@ ChunkedResult parseSheetXmlInChunks(const SourceOpener &open, StringPool *string
     const size_t chunkBytes = std::max<size_t>(chunking.chunkBytes, 1);
     std::string current;
     size_t headerSize = std::string::npos;
+    size_t searched = 0;
     for (bool end = false; !end;) {
         const size_t before = current.size();
         current.resize(before + size_t(kInflateAheadChunkBytes));
@@ -305,29 +296,33 @@ ChunkedResult parseSheetXmlInChunks(const SourceOpener &open, StringPool *string
             if (headerSize > kMaxHeaderBytes || !plainHeader(std::string_view(current).substr(0, headerSize)))
                 return decline();
         }
+        // Pieces are cut at the first row start past chunkBytes of rows; the text before it
+        // has been searched already.
+        while (current.size() - headerSize >= chunkBytes) {
+            const size_t cut = firstRowStart(current, std::max(searched, headerSize + chunkBytes));
+            if (cut == std::string::npos) {
+                if (current.size() > kMaxPieceBytes)
+                    return decline();
+                searched = std::max(searched, current.size() - 4);
+                break;
+            }
+            std::string next;
+            next.reserve(headerSize + chunkBytes + size_t(kInflateAheadChunkBytes));
+            next.append(current, 0, headerSize);
+            next.append(current, cut, std::string::npos);
+            current.resize(cut);
+            current += kSuffix;
+            parse.submit(std::move(current));
+            current = std::move(next);
+            searched = 0;
+            while (parse.inFlight() >= parse.limit()) {
+                if (!parse.joinOldest(strings, &store))
+                    return decline();
+            }
+        }
         if (end) {
             parse.submit(std::move(current));
             break;
-        }
-        if (current.size() - headerSize < chunkBytes)
-            continue;
-        const size_t cut = lastRowStart(current, headerSize);
-        if (cut == std::string::npos) {
-            if (current.size() > kMaxPieceBytes)
-                return decline();
-            continue;
-        }
-        std::string next;
-        next.reserve(headerSize + chunkBytes + size_t(kInflateAheadChunkBytes));
-        next.append(current, 0, headerSize);
-        next.append(current, cut, std::string::npos);
-        current.resize(cut);
-        current += kSuffix;
-        parse.submit(std::move(current));
-        current = std::move(next);
-        while (parse.inFlight() >= parse.limit()) {
-            if (!parse.joinOldest(strings, &store))
-                return decline();
         }
     }
     while (parse.inFlight() > 0) {

@@ -1,10 +1,12 @@
-// The same files read with ISA-L and with zlib inflating, in one process: the workbooks must
-// read to the same cells, progress and errors, and every entry's stream to the same bytes and
-// failures, whether good, damaged or hostile.
+// The same files read with ISA-L and with zlib inflating, in one process, and parsed serially
+// and in pieces on several threads: the workbooks must read to the same cells, progress and
+// errors, and every entry's stream to the same bytes and failures, whether good, damaged or
+// hostile.
 
 #include "codec.h"
 #include "document.h"
 #include "packagebuilder.h"
+#include "sheetchunks.h"
 #include "zipentry.h"
 
 #include <QDir>
@@ -16,6 +18,7 @@
 using xlsx::detail::ByteSource;
 using xlsx::detail::Codec;
 using xlsx::detail::InflateAhead;
+using xlsx::detail::SheetChunking;
 using xlsx::detail::ZipArchive;
 using xlsx::detail::ZipLimits;
 
@@ -118,12 +121,13 @@ struct Reading
     QVector<QVariant> cells;
 };
 
-Reading readDocument(const QString &path)
+// cancelAt > 0 cancels at that progress report.
+Reading readDocument(const QString &path, int cancelAt = 0)
 {
     Reading reading;
     const xlsx::Document document(path, [&](int percent) {
         reading.progress.append(percent);
-        return true;
+        return cancelAt == 0 || reading.progress.size() < cancelAt;
     });
     reading.loaded = document.isLoaded();
     reading.error = document.errorString();
@@ -135,6 +139,50 @@ Reading readDocument(const QString &path)
             reading.cells.append(document.read(r, c));
     }
     return reading;
+}
+
+void compareCells(const Reading &got, const Reading &expected, const char *way, const char *other)
+{
+    QCOMPARE(got.loaded, expected.loaded);
+    QCOMPARE(got.error, expected.error);
+    QCOMPARE(got.sheetName, expected.sheetName);
+    QCOMPARE(got.lastRow, expected.lastRow);
+    QCOMPARE(got.lastColumn, expected.lastColumn);
+    QCOMPARE(got.cells.size(), expected.cells.size());
+    for (int i = 0; i < got.cells.size(); ++i) {
+        if (got.cells[i] != expected.cells[i] || got.cells[i].userType() != expected.cells[i].userType())
+            QFAIL(qPrintable(QStringLiteral("cell %1 of row %2 reads %3 %4, %5 %6")
+                                 .arg(i % std::max(1, got.lastColumn) + 1)
+                                 .arg(i / std::max(1, got.lastColumn) + 1)
+                                 .arg(got.cells[i].toString(), QString::fromLatin1(way), expected.cells[i].toString(),
+                                      QString::fromLatin1(other))));
+    }
+}
+
+SheetChunking chunking(int threads, size_t chunkBytes)
+{
+    SheetChunking chunks;
+    chunks.threads = threads;
+    chunks.chunkBytes = chunkBytes;
+    chunks.minBytes = 0;
+    return chunks;
+}
+
+// Rows 1 to count of a few cells each: numbers, inline texts with escapes and entities, shared
+// texts and booleans, so that every piece holds texts of its own.
+QByteArray plainRows(int first, int count)
+{
+    QByteArray rows;
+    for (int r = first; r < first + count; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        rows += "<row r=\"" + n + "\" spans=\"1:4\">";
+        rows += "<c r=\"A" + n + "\"><v>" + QByteArray::number(r * 1.25) + "</v></c>";
+        rows += "<c r=\"B" + n + "\" t=\"inlineStr\"><is><t>id_x0041_&amp;" + n + "</t></is></c>";
+        rows += "<c r=\"C" + n + "\" t=\"s\"><v>" + QByteArray::number(r % 2) + "</v></c>";
+        rows += "<c r=\"D" + n + "\" t=\"b\"><v>" + QByteArray::number(r % 2) + "</v></c>";
+        rows += "</row>\n";
+    }
+    return rows;
 }
 
 struct Stream
@@ -222,7 +270,11 @@ private slots:
         QVERIFY(quint64(sheet.size) > xlsx::detail::kInflateAheadMinCompressedBytes);
     }
 
-    void cleanup() { xlsx::detail::setCodec(Codec::Isal); }
+    void cleanup()
+    {
+        xlsx::detail::setCodec(Codec::Isal);
+        xlsx::detail::setSheetChunking(SheetChunking());
+    }
 
     void readsAlike_data()
     {
@@ -327,6 +379,17 @@ private slots:
         if (error.isEmpty())
             QVERIFY(isal.lastRow > 0);
 
+        // Parsed in pieces on several threads, the files read as they do serially.
+        xlsx::detail::setSheetChunking(chunking(0, 0));
+        const Reading serial = readDocument(path);
+        xlsx::detail::setSheetChunking(chunking(4, 64 * 1024));
+        const Reading pieces = readDocument(path);
+        compareCells(pieces, serial, "in pieces", "serially");
+        QCOMPARE(pieces.progress.isEmpty(), serial.progress.isEmpty());
+        if (!serial.progress.isEmpty())
+            QCOMPARE(pieces.progress.last(), serial.progress.last());
+        xlsx::detail::setSheetChunking(SheetChunking());
+
         // Entry by entry, inflated by the reads and ahead of them.
         for (const InflateAhead ahead : {InflateAhead::Never, InflateAhead::Always}) {
             xlsx::detail::setCodec(Codec::Zlib);
@@ -341,6 +404,125 @@ private slots:
                 QCOMPARE(isalStreams[i].counts, zlibStreams[i].counts);
             }
         }
+    }
+
+    // Sheets cut into pieces of every size: whatever a piece cannot settle alone (rows without
+    // numbers, XML the fast scanner leaves to expat, errors) must end as the serial parse ends.
+    void piecesReadAlike_data()
+    {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<QString>("error");
+
+        const QByteArray ns = package::kMain;
+        const QByteArray head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"" + ns
+            + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">";
+        const QByteArray tail = "</sheetData></worksheet>";
+        QTest::newRow("numbers, inline and shared texts") << head + "<sheetData>" + plainRows(1, 200) + tail << "";
+        QTest::newRow("elements before and after the rows")
+            << head + "<sheetPr codeName=\"a>b\"><pageSetUpPr fitToPage=\"1\"/></sheetPr><dimension ref=\"A1:D80\"/>"
+                      "<cols><col min=\"1\" max=\"4\" width=\"9\"/></cols>\n<sheetData>\n"
+                + plainRows(1, 80) + "</sheetData><mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"
+                                     "<rowBreaks count=\"1\"><brk id=\"3\"/></rowBreaks></worksheet>"
+            << "";
+        QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + head + "<sheetData>" + plainRows(1, 60) + tail << "";
+        QTest::newRow("no rows") << head + "<sheetData></sheetData></worksheet>" << "";
+        QTest::newRow("rows without numbers")
+            << head + "<sheetData>" + plainRows(1, 40) + "<row><c><v>7</v></c><c t=\"inlineStr\"><is><t>x</t></is></c></row>"
+                   + "<row><c><v>8</v></c></row>" + plainRows(60, 40) + tail
+            << "";
+        QTest::newRow("rows out of order and a cell written twice")
+            << head + "<sheetData>" + plainRows(50, 30) + plainRows(1, 30) + plainRows(20, 5) + tail << "";
+        QTest::newRow("cells placed in other rows")
+            << head + "<sheetData>" + plainRows(1, 30) + "<row r=\"31\"><c r=\"B90\"><v>5</v></c></row>" + plainRows(32, 30)
+                   + tail
+            << "";
+        QTest::newRow("a row of many cells")
+            << [&] {
+                   QByteArray row = "<row r=\"2\">";
+                   for (int c = 1; c <= 2000; ++c)
+                       row += "<c><v>" + QByteArray::number(c) + "</v></c>";
+                   return head + "<sheetData>" + plainRows(1, 1) + row + "</row>" + plainRows(3, 20) + tail;
+               }()
+            << "";
+        QTest::newRow("elements in the sheet data that are not rows")
+            << head + "<sheetData>" + plainRows(1, 30) + "<rows/><rowx r=\"4\"><c><v>1</v></c></rowx>" + plainRows(31, 30) + tail
+            << "";
+        QTest::newRow("a namespace declared on a row")
+            << head + "<sheetData>" + plainRows(1, 30) + "<row r=\"31\" xmlns:y=\"" + ns + "\"><y:c r=\"A31\"><y:v>3</y:v></y:c></row>"
+                   + plainRows(32, 30) + tail
+            << "";
+        QTest::newRow("prefixed elements")
+            << "<x:worksheet xmlns:x=\"" + ns + "\"><x:sheetData>" + QByteArray(plainRows(1, 40)).replace("<", "<x:").replace("<x:/", "</x:")
+                   + "</x:sheetData></x:worksheet>"
+            << "";
+        QTest::newRow("a comment between rows")
+            << head + "<sheetData>" + plainRows(1, 30) + "<!-- <row r=\"99\"><c><v>1</v></c></row> -->" + plainRows(31, 30) + tail
+            << "";
+        QTest::newRow("CDATA in a value")
+            << head + "<sheetData>" + plainRows(1, 30) + "<row r=\"31\"><c t=\"str\"><v><![CDATA[<row r=\"5\">]]></v></c></row>"
+                   + plainRows(32, 30) + tail
+            << "";
+        QTest::newRow("texts written as escapes of row tags")
+            << head + "<sheetData>" + plainRows(1, 30) + "<row r=\"31\"><c t=\"str\"><v>&lt;row r=\"2\"&gt;</v></c></row>"
+                   + plainRows(32, 30) + tail
+            << "";
+        QTest::newRow("a late reference to a shared text not there")
+            << head + "<sheetData>" + plainRows(1, 100) + "<row r=\"101\"><c r=\"A101\" t=\"s\"><v>9</v></c></row>" + tail
+            << "shared text number 9";
+        QTest::newRow("a late row past the last row")
+            << head + "<sheetData>" + plainRows(1, 100) + "<row r=\"1048577\"><c><v>1</v></c></row>" + tail << "beyond row";
+        QTest::newRow("a late tag left open")
+            << head + "<sheetData>" + plainRows(1, 100) + "<row r=\"101\"><c><v>1</v></row>" + plainRows(102, 30) + tail
+            << "not well-formed";
+        QTest::newRow("a sheet cut off in a row") << head + "<sheetData>" + plainRows(1, 100) + "<row r=\"101\"><c><v>1" << "not well-formed";
+        QTest::newRow("a raw '<' in a late attribute")
+            << head + "<sheetData>" + plainRows(1, 100) + "<row r=\"101\" spans=\"<row \"></row>" + plainRows(102, 30) + tail
+            << "not well-formed";
+        QTest::newRow("a worksheet whose sheet data closes itself") << head + "<sheetData/></worksheet>" << "";
+        QTest::newRow("not a worksheet") << "<workbook xmlns=\"" + ns + "\"><sheetData>" + plainRows(1, 30) + "</sheetData></workbook>"
+                                         << "not a worksheet";
+    }
+
+    void piecesReadAlike()
+    {
+        QFETCH(QByteArray, sheet);
+        QFETCH(QString, error);
+
+        const QString path = writeEntries(
+            package::workbook(sheet, package::sharedStrings({"<t>even</t>", "<t>odd</t>"})));
+        xlsx::detail::setSheetChunking(chunking(0, 0));
+        const Reading serial = readDocument(path);
+        QCOMPARE(serial.loaded, error.isEmpty());
+        QVERIFY2(serial.error.contains(error), qPrintable(serial.error));
+        for (const size_t chunkBytes : {size_t(1), size_t(150), size_t(4096)}) {
+            for (const int threads : {2, 5}) {
+                xlsx::detail::setSheetChunking(chunking(threads, chunkBytes));
+                const Reading pieces = readDocument(path);
+                compareCells(pieces, serial, "in pieces", "serially");
+                QCOMPARE(pieces.progress.last(), serial.progress.last());
+            }
+        }
+    }
+
+    // Cancelled while the pieces are parsed: the reader stops with the cancellation, not
+    // with a serial parse of its own.
+    void piecesCancel_data()
+    {
+        QTest::addColumn<int>("cancelAt");
+        QTest::newRow("at the first report") << 1;
+        QTest::newRow("some reports in") << 20;
+    }
+
+    void piecesCancel()
+    {
+        QFETCH(int, cancelAt);
+
+        const QString path = writeBytes(cohortBytes);
+        xlsx::detail::setSheetChunking(chunking(4, 64 * 1024));
+        const Reading reading = readDocument(path, cancelAt);
+        QVERIFY(!reading.loaded);
+        QCOMPARE(reading.progress.size(), cancelAt);
+        QCOMPARE(reading.error, QStringLiteral("Reading was cancelled."));
     }
 };
 

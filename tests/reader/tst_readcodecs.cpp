@@ -261,8 +261,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        if (!xlsx::detail::isalBuiltIn())
-            QSKIP("This build inflates with zlib alone.");
+        // A build without ISA-L reads both ways with zlib: the pieces are still compared with
+        // the serial parse.
         cohortBytes = bytesOf(writeEntries(cohort(20000)));
         const EntryAt sheet = findEntry(cohortBytes, kSheet);
         QVERIFY(sheet.local >= 0 && sheet.central >= 0);

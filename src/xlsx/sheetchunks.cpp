@@ -21,7 +21,9 @@ SheetChunking defaultChunking()
 {
     SheetChunking chunking;
     const int cores = int(std::thread::hardware_concurrency());
-    chunking.threads = std::clamp(cores - 1, 0, 8);
+    // One thread inflates and joins the pieces, and beyond four workers it is the slower
+    // side; each worker holds a piece and its scanner's buffer, which peak memory feels.
+    chunking.threads = std::clamp(cores - 1, 0, 4);
     return chunking;
 }
 

@@ -13,15 +13,15 @@ struct SheetChunking
 {
     // Worker threads; below 2 the sheet is parsed serially.
     int threads = 0;
-    // The text a piece holds before it is cut at its last row start.
-    size_t chunkBytes = size_t(2) << 20;
+    // The text a piece holds before it is cut at the next row start.
+    size_t chunkBytes = 256 * 1024;
     // Sheets that inflate to less (as their entry declares) are parsed serially, where threads
     // would cost more than they save.
     quint64 minBytes = quint64(8) << 20;
 };
 
 // The chunking used from now on: by default as many workers as cores, less one for the reads,
-// at most 8. Tests set others; not to be changed while a sheet is read.
+// at most 4. Tests set others; not to be changed while a sheet is read.
 SheetChunking sheetChunking();
 void setSheetChunking(const SheetChunking &chunking);
 

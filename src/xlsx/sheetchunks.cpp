@@ -7,6 +7,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -218,9 +219,16 @@ private:
                 piece = queue_.front();
                 queue_.pop_front();
             }
-            MemorySource source(piece->text);
-            QString why;
-            const FastScanResult result = parseSheetChunkFast(source, &piece->texts, sharedCount_, &piece->cells, &why);
+            FastScanResult result = FastScanResult::Unsupported;
+            // Out of memory here, the serial parse meets it again on the reading thread, where
+            // the caller can report it.
+            try {
+                MemorySource source(piece->text);
+                QString why;
+                result = parseSheetChunkFast(source, &piece->texts, sharedCount_, &piece->cells, &why);
+            } catch (const std::bad_alloc &) {
+                result = FastScanResult::Unsupported;
+            }
             std::string().swap(piece->text);
             {
                 std::lock_guard<std::mutex> lock(mutex_);

@@ -35,7 +35,7 @@ SheetChunking chosenChunking = defaultChunking();
 // each carry a copy of it.
 constexpr size_t kMaxHeaderBytes = 64 * 1024;
 // A piece that finds no row start to be cut at within this much is left to the serial parse.
-constexpr size_t kMaxPieceBytes = size_t(64) << 20;
+constexpr size_t kMaxPieceBytes = size_t(16) << 20;
 constexpr char kSuffix[] = "</sheetData></worksheet>";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }

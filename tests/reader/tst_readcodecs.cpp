@@ -444,6 +444,15 @@ private slots:
                    return head + "<sheetData>" + plainRows(1, 1) + row + "</row>" + plainRows(3, 20) + tail;
                }()
             << "";
+        QTest::newRow("a row longer than any piece may grow")
+            << [&] {
+                   const QByteArray text(16 * 1024, 'w');
+                   QByteArray row = "<row r=\"2\">";
+                   for (int c = 1; c <= 1100; ++c)
+                       row += "<c t=\"inlineStr\"><is><t>" + QByteArray::number(c) + text + "</t></is></c>";
+                   return head + "<sheetData>" + plainRows(1, 1) + row + "</row>" + plainRows(3, 20) + tail;
+               }()
+            << "";
         QTest::newRow("elements in the sheet data that are not rows")
             << head + "<sheetData>" + plainRows(1, 30) + "<rows/><rowx r=\"4\"><c><v>1</v></c></rowx>" + plainRows(31, 30) + tail
             << "";

@@ -1,14 +1,20 @@
 // The floor under reading a workbook: find the active sheet's zip entry and inflate it in chunks,
 // throwing the bytes away. No XML is looked at beyond the few attributes that name the sheet.
 //
-// Usage: hba1c-bench-inflate IN.xlsx
+// Usage: hba1c-bench-inflate [--isal] [--shared-strings] IN.xlsx
 // Prints the entry's name and its inflated size; with --shared-strings the shared string table is
-// inflated too (its size is printed either way, for the report).
+// inflated too (its size is printed either way, for the report). libzip inflates with zlib; with
+// --isal the entry is read raw from libzip and inflated by ISA-L (its CRC-32 computed, not
+// checked), in a build that has ISA-L.
 
 #include <zip.h>
+#ifndef HBA1C_ZLIB_ONLY
+#include <isa-l/igzip_lib.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,9 +83,51 @@ std::string activeSheetPart(zip_t *archive)
     return fallback;
 }
 
+#ifndef HBA1C_ZLIB_ONLY
+zip_int64_t inflateEntryIsal(zip_t *archive, const char *name)
+{
+    zip_file_t *file = zip_fopen(archive, name, ZIP_FL_COMPRESSED);
+    if (!file)
+        return -1;
+    std::vector<unsigned char> input(128 * 1024);
+    std::vector<unsigned char> output(256 * 1024);
+    auto state = std::make_unique<inflate_state>();
+    isal_inflate_init(state.get());
+    state->crc_flag = ISAL_GZIP_NO_HDR;
+    zip_int64_t total = 0;
+    bool ok = true;
+    while (state->block_state != ISAL_BLOCK_FINISH) {
+        if (state->avail_in == 0) {
+            const zip_int64_t got = zip_fread(file, input.data(), input.size());
+            if (got <= 0) {
+                ok = false;
+                break;
+            }
+            state->next_in = input.data();
+            state->avail_in = static_cast<uint32_t>(got);
+        }
+        state->next_out = output.data();
+        state->avail_out = static_cast<uint32_t>(output.size());
+        if (isal_inflate(state.get()) < 0) {
+            ok = false;
+            break;
+        }
+        total += static_cast<zip_int64_t>(output.size() - state->avail_out);
+    }
+    zip_fclose(file);
+    return ok ? total : -1;
+}
+#endif
+
+bool useIsal = false;
+
 // Inflates one entry in chunks and returns its size, or -1.
 zip_int64_t inflateEntry(zip_t *archive, const char *name)
 {
+#ifndef HBA1C_ZLIB_ONLY
+    if (useIsal)
+        return inflateEntryIsal(archive, name);
+#endif
     zip_file_t *file = zip_fopen(archive, name, 0);
     if (!file)
         return -1;
@@ -101,13 +149,21 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--shared-strings") == 0)
             sharedStrings = true;
+        else if (std::strcmp(argv[i], "--isal") == 0)
+            useIsal = true;
         else
             path = argv[i];
     }
     if (!path) {
-        std::fprintf(stderr, "usage: hba1c-bench-inflate [--shared-strings] IN.xlsx\n");
+        std::fprintf(stderr, "usage: hba1c-bench-inflate [--isal] [--shared-strings] IN.xlsx\n");
         return 2;
     }
+#ifdef HBA1C_ZLIB_ONLY
+    if (useIsal) {
+        std::fprintf(stderr, "hba1c-bench-inflate: this build has no ISA-L\n");
+        return 2;
+    }
+#endif
     int error = 0;
     zip_t *archive = zip_open(path, ZIP_RDONLY, &error);
     if (!archive) {

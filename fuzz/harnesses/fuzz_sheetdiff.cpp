@@ -2,9 +2,12 @@
 // same bytes and the two must have read the same cells; the scanner must also give the same
 // result however the input is cut into reads. A second check looks below the cells: every
 // element, attribute and text that the scanner hands to a handler must be what expat hands over.
+// A third: the sheet cut into pieces and parsed on two threads must, whenever the pieces settle
+// it, read the cells and texts of the serial parse.
 
 #include "fuzzsupport.h"
 
+#include "sheetchunks.h"
 #include "sheetparser.h"
 
 #include <QStringList>
@@ -139,6 +142,35 @@ void compareEvents(const char *text, size_t size)
                     + QString::fromStdString(slow.log));
 }
 
+void comparePieces(const char *text, size_t size)
+{
+    const SourceOpener open = [&](QString *) { return std::make_unique<MemorySource>(text, size); };
+    StringPool serialStrings = sharedPool();
+    CellStore serialCells;
+    QString serialError;
+    const bool serial = parseSheetXml(open, &serialStrings, &serialCells, &serialError);
+
+    SheetChunking chunking;
+    chunking.threads = 2;
+    chunking.chunkBytes = 1 + size % 97;
+    setSheetChunking(chunking);
+    StringPool pieceStrings = sharedPool();
+    CellStore pieceCells;
+    QString pieceError;
+    const ChunkedResult pieces = parseSheetXmlInChunks(open, &pieceStrings, &pieceCells, &pieceError);
+    fuzz::check(pieces != ChunkedResult::SourceFailed, "reading memory failed in pieces");
+    if (pieces != ChunkedResult::Done) {
+        fuzz::check(pieceStrings.size() == sharedPool().size(), "pieces that were declined left texts behind");
+        return;
+    }
+    fuzz::check(serial, "the pieces read a sheet that the serial parse refuses", serialError);
+    const std::vector<Cell> serialList = cellsOf(serialCells, serialStrings);
+    const std::vector<Cell> pieceList = cellsOf(pieceCells, pieceStrings);
+    fuzz::check(pieceList == serialList && pieceStrings.size() == serialStrings.size(),
+                "the pieces and the serial parse read different cells",
+                QStringLiteral("pieces ") + describe(pieceList) + QStringLiteral("\nserial ") + describe(serialList));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -146,5 +178,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *text = reinterpret_cast<const char *>(data);
     compareCells(text, size);
     compareEvents(text, size);
+    comparePieces(text, size);
     return 0;
 }

@@ -150,6 +150,19 @@ bool StringPool::appendUtf16(std::u16string_view text)
     return endString();
 }
 
+bool StringPool::appendPool(const StringPool &other)
+{
+    const quint64 units = quint64(units_.size()) + other.units_.size();
+    if (units > std::numeric_limits<quint32>::max() || quint64(ends_.size()) + other.ends_.size() >= std::numeric_limits<quint32>::max())
+        return false;
+    const quint32 base = quint32(units_.size());
+    units_.insert(units_.end(), other.units_.begin(), other.units_.end());
+    ends_.reserve(ends_.size() + other.ends_.size());
+    for (const quint32 end : other.ends_)
+        ends_.push_back(base + end);
+    return true;
+}
+
 void StringPool::truncate(quint32 count)
 {
     if (count >= ends_.size())

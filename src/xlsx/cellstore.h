@@ -28,6 +28,8 @@ public:
     // the pool would outgrow its 32-bit offsets.
     bool appendXmlString(std::string_view utf8);
     bool appendUtf16(std::u16string_view text);
+    // Appends every string of other, in order; fails, appending none, past the 32-bit offsets.
+    bool appendPool(const StringPool &other);
     void truncate(quint32 count);
     void clear();
 
@@ -78,6 +80,19 @@ public:
 
     // row 1..kMaxRows, column 1..kMaxColumns. False when the store is full.
     bool append(quint32 row, quint32 column, quint64 value);
+    // Before finish() of either: appends the cells of other in the order they were appended
+    // there, each value as map gives it; false when the store is full.
+    template <typename F> bool appendStore(const CellStore &other, F &&map)
+    {
+        for (size_t s = 0; s < other.segments_.size(); ++s) {
+            const quint32 end = s + 1 < other.segments_.size() ? other.segments_[s + 1].first : other.count_;
+            for (quint32 i = other.segments_[s].first; i < end; ++i) {
+                if (!append(other.segments_[s].row, other.columnAt(i), map(other.valueAt(i))))
+                    return false;
+            }
+        }
+        return true;
+    }
     void finish();
 
     // After finish(): the value at (row, column), or nullptr for an empty cell.

@@ -2,6 +2,7 @@
 
 #include "cellformats.h"
 #include "cellstore.h"
+#include "sheetchunks.h"
 #include "sheetparser.h"
 #include "zipentry.h"
 
@@ -424,7 +425,25 @@ bool Document::Private::load(const QString &fileName, const ProgressCallback &pr
         return archive.openEntry(sheetIndex, limits, inflateProgress, why);
     };
     QString why;
-    if (!parseSheetXml(open, &strings, &cells, &why)) {
+    // A large sheet is parsed on several cores; whatever that leaves open, the serial parse
+    // settles as it always has, from a fresh stream.
+    bool parsed = false;
+    if (archive.declaredSize(sheetIndex) >= sheetChunking().minBytes) {
+        switch (parseSheetXmlInChunks(open, &strings, &cells, &why)) {
+        case ChunkedResult::Done:
+            parsed = true;
+            break;
+        case ChunkedResult::SourceFailed:
+            if (cancelled) {
+                error = QCoreApplication::translate("Workbook", "Reading was cancelled.");
+                return false;
+            }
+            break;
+        case ChunkedResult::Declined:
+            break;
+        }
+    }
+    if (!parsed && !parseSheetXml(open, &strings, &cells, &why)) {
         error = cancelled ? QCoreApplication::translate("Workbook", "Reading was cancelled.")
                           : QCoreApplication::translate("Workbook", "The sheet “%1” (%2) cannot be read. %3").arg(sheetName, sheetPart, why);
         return false;

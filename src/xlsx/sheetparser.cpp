@@ -198,6 +198,17 @@ public:
     {
     }
 
+    // A handler for a piece of a sheet, parsed apart from the rows before it: strings_ holds
+    // that piece's texts alone, numbered from kChunkTextBase, and a row must carry its number,
+    // since the number of a row without one depends on the rows before.
+    static SheetHandler forChunk(StringPool *texts, quint32 sharedCount, CellStore *cells)
+    {
+        SheetHandler handler(texts, sharedCount, cells);
+        handler.textBase_ = kChunkTextBase;
+        handler.chunk_ = true;
+        return handler;
+    }
+
     bool startElement(XmlNamespace ns, std::string_view name, const XmlAttribute *attributes, int count) override
     {
         const Where parent = depth_ == 0 ? Where::Outside : stack_[depth_];
@@ -348,6 +359,10 @@ private:
                 return false;
             }
         } else {
+            if (chunk_) {
+                error = QStringLiteral("a row without its number in a piece of the sheet");
+                return false;
+            }
             if (row_ == kMaxRows) {
                 error = QCoreApplication::translate("Workbook", "Its rows run past row 1,048,576, the last row a sheet can have.");
                 return false;
@@ -421,7 +436,7 @@ private:
             error = QCoreApplication::translate("Workbook", "It holds more text than this program can keep.");
             return false;
         }
-        return store(cell::fromString(strings_->size() - 1));
+        return store(cell::fromString(textBase_ + strings_->size() - 1));
     }
 
     bool endCell(std::string_view value)
@@ -485,6 +500,8 @@ private:
     StringPool *strings_;
     quint32 sharedCount_;
     CellStore *cells_;
+    quint32 textBase_ = 0;
+    bool chunk_ = false;
     Where stack_[kMaxXmlDepth + 2] = {};
     int depth_ = 0;
     quint32 row_ = 0;
@@ -591,6 +608,13 @@ FastScanResult parseSheetXmlFast(ByteSource &source, StringPool *strings, quint3
     if (result == FastScanResult::Done)
         cells->finish();
     return result;
+}
+
+FastScanResult parseSheetChunkFast(ByteSource &source, StringPool *texts, quint32 sharedCount, CellStore *cells,
+                                   QString *error)
+{
+    SheetHandler handler = SheetHandler::forChunk(texts, sharedCount, cells);
+    return scanXmlFast(source, handler, error);
 }
 
 bool parseSheetXml(const SourceOpener &open, StringPool *strings, CellStore *cells, QString *error,

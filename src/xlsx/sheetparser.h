@@ -34,6 +34,14 @@ bool parseSheetXmlExpat(ByteSource &source, StringPool *strings, quint32 sharedC
 FastScanResult parseSheetXmlFast(ByteSource &source, StringPool *strings, quint32 sharedCount, CellStore *cells,
                                  QString *error);
 
+// A piece of a worksheet part for the fast scanner: the part's text up to its first row, then
+// whole rows (closed with </sheetData></worksheet> unless the piece ends the part). Texts go
+// into texts alone, and cells refer to them from kChunkTextBase on; a row without its number
+// stops it (Unsupported). The store is not finished.
+inline constexpr quint32 kChunkTextBase = quint32(1) << 31;
+FastScanResult parseSheetChunkFast(ByteSource &source, StringPool *texts, quint32 sharedCount, CellStore *cells,
+                                   QString *error);
+
 // Opens a fresh stream of the part; nullptr with error set when it cannot.
 using SourceOpener = std::function<std::unique_ptr<ByteSource>(QString *error)>;
 

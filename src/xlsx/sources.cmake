@@ -8,6 +8,7 @@ add_library(hba1c_xlsx STATIC
   xlsx/xmlreader.cpp xlsx/xmlfastscan.cpp xlsx/xmlreader.h xlsx/xmlsyntax.h
   xlsx/cellstore.cpp xlsx/cellstore.h
   xlsx/sheetparser.cpp xlsx/sheetparser.h
+  xlsx/sheetchunks.cpp xlsx/sheetchunks.h
   xlsx/cellformats.cpp xlsx/cellformats.h
   xlsx/document.cpp xlsx/document.h
   xlsx/valuetext.cpp xlsx/valuetext.h
@@ -23,5 +24,6 @@ target_link_libraries(hba1c_xlsx PUBLIC Qt::Core
 if(HBA1C_ZLIB_ONLY)
   target_compile_definitions(hba1c_xlsx PUBLIC HBA1C_ZLIB_ONLY)
 else()
+  target_sources(hba1c_xlsx PRIVATE xlsx/rawinflate.cpp xlsx/rawinflate.h)
   target_link_libraries(hba1c_xlsx PRIVATE PkgConfig::ISAL)
 endif()

@@ -1,5 +1,10 @@
 #include "zipentry.h"
 
+#include "codec.h"
+#ifndef HBA1C_ZLIB_ONLY
+#include "rawinflate.h"
+#endif
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +20,16 @@
 #include <thread>
 
 namespace xlsx::detail {
+
+#ifdef HBA1C_ZLIB_ONLY
+// Without ISA-L every entry is inflated by libzip itself, and none is read raw.
+class RawInflater
+{
+public:
+    qint64 read(char *, quint64) { return -1; }
+    zip_error_t *error() { return nullptr; }
+};
+#endif
 
 namespace {
 
@@ -40,10 +55,12 @@ QString megabytes(quint64 bytes) { return QString::number(double(bytes) / (1024.
 class ZipEntrySource final : public ByteSource
 {
 public:
-    ZipEntrySource(zip_file_t *file, quint64 declaredSize, quint64 compressedSize, const ZipLimits &limits,
-                   const InflateProgress &progress, bool ahead, std::atomic<int> *inflatingStreams)
-        : file_(file), declaredSize_(declaredSize), compressedSize_(compressedSize), limits_(limits),
-          progress_(progress), inflatingStreams_(inflatingStreams)
+    // raw, when given, inflates the entry that file reads compressed.
+    ZipEntrySource(zip_file_t *file, std::unique_ptr<RawInflater> raw, quint64 declaredSize, quint64 compressedSize,
+                   const ZipLimits &limits, const InflateProgress &progress, bool ahead,
+                   std::atomic<int> *inflatingStreams)
+        : file_(file), raw_(std::move(raw)), declaredSize_(declaredSize), compressedSize_(compressedSize),
+          limits_(limits), progress_(progress), inflatingStreams_(inflatingStreams)
     {
         if (ahead)
             startInflating();
@@ -52,6 +69,7 @@ public:
     ~ZipEntrySource() override
     {
         stopInflating();
+        raw_.reset();
         zip_fclose(file_);
     }
 
@@ -60,7 +78,7 @@ public:
         if (failed_)
             return -1;
         if (!thread_.joinable()) {
-            const zip_int64_t n = zip_fread(file_, buffer, zip_uint64_t(size));
+            const qint64 n = pull(buffer, quint64(size));
             return n < 0 ? zipFailed() : handOut(quint64(n));
         }
         qint64 got = 0;
@@ -132,7 +150,7 @@ private:
                 slot = (head_ + filled_) % kInflateAheadChunks;
             }
             // The slot is neither the one the reads hold nor one they can take until it is counted.
-            const zip_int64_t n = zip_fread(file_, chunks_[size_t(slot)].data.get(), zip_uint64_t(kInflateAheadChunkBytes));
+            const qint64 n = pull(chunks_[size_t(slot)].data.get(), quint64(kInflateAheadChunkBytes));
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 if (n > 0) {
@@ -175,9 +193,17 @@ private:
         drained_.notify_one();
     }
 
+    // The next inflated bytes of the entry, as zip_fread gives them.
+    qint64 pull(char *buffer, quint64 size)
+    {
+        if (raw_)
+            return raw_->read(buffer, size);
+        return qint64(zip_fread(file_, buffer, zip_uint64_t(size)));
+    }
+
     qint64 zipFailed()
     {
-        zip_error_t *error = zip_file_get_error(file_);
+        zip_error_t *error = raw_ ? raw_->error() : zip_file_get_error(file_);
         const int code = zip_error_code_zip(error);
         if (code == ZIP_ER_CRC)
             return fail(QCoreApplication::translate("Workbook", "The file is damaged: a part of it fails its checksum (CRC error)."));
@@ -207,6 +233,7 @@ private:
     }
 
     zip_file_t *file_;
+    std::unique_ptr<RawInflater> raw_;
     quint64 declaredSize_;
     quint64 compressedSize_;
     ZipLimits limits_;
@@ -279,6 +306,15 @@ qint64 ZipArchive::find(const std::string &name) const
     return index;
 }
 
+quint64 ZipArchive::declaredSize(qint64 index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (!archive_ || index < 0 || zip_stat_index(archive_, zip_uint64_t(index), 0, &stat) != 0)
+        return 0;
+    return (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+}
+
 std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits &limits,
                                                   const InflateProgress &progress, QString *error,
                                                   InflateAhead ahead) const
@@ -297,7 +333,11 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
                      .arg(megabytes(limits.maxEntryBytes));
         return nullptr;
     }
-    zip_file_t *file = zip_fopen_index(archive_, zip_uint64_t(index), 0);
+    // Deflated entries go raw to ISA-L, which then checks the CRC as libzip would; stored ones,
+    // the other methods and encrypted entries stay with libzip.
+    const bool raw = codec() == Codec::Isal && (stat.valid & ZIP_STAT_COMP_METHOD) && stat.comp_method == ZIP_CM_DEFLATE
+        && (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method == ZIP_EM_NONE;
+    zip_file_t *file = zip_fopen_index(archive_, zip_uint64_t(index), raw ? ZIP_FL_COMPRESSED : 0);
     if (!file) {
         const int code = zip_error_code_zip(zip_get_error(archive_));
         if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_ENCRNOTSUPP)
@@ -311,7 +351,13 @@ std::unique_ptr<ByteSource> ZipArchive::openEntry(qint64 index, const ZipLimits 
     }
     const bool inflateAhead = ahead == InflateAhead::Always
         || (ahead == InflateAhead::WhenLarge && compressed >= kInflateAheadMinCompressedBytes);
-    return std::make_unique<ZipEntrySource>(file, declared, compressed, limits, progress, inflateAhead, &inflatingStreams_);
+    std::unique_ptr<RawInflater> inflater;
+#ifndef HBA1C_ZLIB_ONLY
+    if (raw)
+        inflater = std::make_unique<RawInflater>(RawInflater::fromZip(file), (stat.valid & ZIP_STAT_CRC) != 0, stat.crc);
+#endif
+    return std::make_unique<ZipEntrySource>(file, std::move(inflater), declared, compressed, limits, progress,
+                                            inflateAhead, &inflatingStreams_);
 }
 
 } // namespace xlsx::detail

@@ -56,6 +56,8 @@ public:
     // The entry of that name, matched exactly, else ignoring case as package part names are;
     // -1 when there is none.
     qint64 find(const std::string &name) const;
+    // The inflated size the entry declares, 0 when unknown.
+    quint64 declaredSize(qint64 index) const;
     // A stream of the entry's inflated bytes, bounded by limits; its reads fail on a bad CRC.
     // progress is called from the reading thread, whichever way the entry is inflated. The
     // archive reads one entry at a time: while a stream is open, nothing else may use the

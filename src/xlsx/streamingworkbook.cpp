@@ -1,6 +1,8 @@
 #include "streamingworkbook.h"
 
+#include "blockdeflater.h"
 #include "celltext.h"
+#include "codec.h"
 #include "outputdocument.h"
 #include "packageparts.h"
 #include "replacementfile.h"
@@ -33,9 +35,8 @@ namespace {
 
 enum Fault { NoFault = 0, OutsideSheet, OutOfOrder, TextTooLong };
 
-// Deflate looks back this far: a block's dictionary is the end of the XML before it.
-constexpr std::size_t kWindow = 32768;
-constexpr int kLevel = 6; // zlib's default, which libxlsxwriter uses
+using detail::kDeflateWindow;
+constexpr int kLevel = detail::kZlibLevel; // the small parts, through minizip
 // Rough XML bytes of a cell and of a row's own tags, for sizing blocks and the progress.
 constexpr double kBytesPerCell = 26;
 constexpr double kBytesPerRow = 16;
@@ -278,7 +279,7 @@ struct Block
     int fault = NoFault;
     int faultRow = 0;
     int faultColumn = 0;
-    bool zlibFailed = false;
+    bool deflateFailed = false;
     bool done = false;
 };
 
@@ -287,23 +288,16 @@ struct Block
 // own allocations would come from an arena of its own and add to the peak.
 struct Compressor
 {
-    z_stream stream{};
-    bool ready = false;
+    detail::BlockDeflater deflater;
     std::string xml;
     std::string before;
     std::string out;
     explicit Compressor(std::size_t blockBytes)
     {
-        ready = deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         xml.reserve(blockBytes + blockBytes / 2 + 65536);
-        before.reserve(3 * kWindow);
+        before.reserve(3 * kDeflateWindow);
         // Sheet XML deflates to a tenth or less; a block that does not grows the buffer.
         out.reserve(xml.capacity() / 4 + 1024);
-    }
-    ~Compressor()
-    {
-        if (ready)
-            deflateEnd(&stream);
     }
 };
 
@@ -346,53 +340,17 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
     block.faultRow = RowCellsAccess::faultRow(cells);
     block.faultColumn = RowCellsAccess::faultColumn(cells);
     block.length = xml.size();
-    block.crc = crc32_z(0, reinterpret_cast<const Bytef *>(xml.data()), xml.size());
+    block.crc = detail::entryCrc32(0, xml.data(), xml.size());
 
-    z_stream &z = compressor.stream;
-    if (!compressor.ready || deflateReset(&z) != Z_OK) {
-        block.zlibFailed = true;
-        return;
-    }
-    if (!before.empty()) {
-        const std::size_t size = std::min(before.size(), kWindow);
-        if (deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(before.data() + before.size() - size),
-                                 uInt(size))
-            != Z_OK) {
-            block.zlibFailed = true;
-            return;
-        }
-    }
     // Every block but a sheet's last ends on a byte boundary without closing the stream (as pigz
     // joins its blocks); the last one closes it.
-    const int flush = block.endsSheet ? Z_FINISH : Z_SYNC_FLUSH;
-    constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
-    std::string &out = compressor.out;
-    out.resize(std::max<std::size_t>(out.capacity(), 1024));
     std::size_t produced = 0;
-    std::size_t offset = 0;
-    do {
-        const std::size_t chunk = std::min(xml.size() - offset, kMostAtOnce);
-        const int mode = offset + chunk == xml.size() ? flush : Z_NO_FLUSH;
-        z.next_in = reinterpret_cast<Bytef *>(xml.data() + offset);
-        z.avail_in = uInt(chunk);
-        int result = Z_OK;
-        do {
-            if (out.size() - produced < 64)
-                out.resize(out.size() * 2);
-            const std::size_t room = std::min(out.size() - produced, kMostAtOnce);
-            z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
-            z.avail_out = uInt(room);
-            result = deflate(&z, mode);
-            produced += room - z.avail_out;
-            if (result == Z_STREAM_ERROR) {
-                block.zlibFailed = true;
-                return;
-            }
-        } while (z.avail_in > 0 || z.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
-        offset += chunk;
-    } while (offset < xml.size());
+    if (!compressor.deflater.deflate(before, xml, block.endsSheet, compressor.out, &produced)) {
+        block.deflateFailed = true;
+        return;
+    }
     // Only the compressed bytes stay while the block waits for its turn.
-    block.compressed.assign(out.data(), produced);
+    block.compressed.assign(compressor.out.data(), produced);
 }
 
 // minizip writes through these, on the replacement file's descriptor, so that the reason of a
@@ -620,7 +578,7 @@ bool Save::measure(ThreadPool &pool)
         const int rows = std::max(1, m_sheets[s].rowCount);
         plan.bytesPerRow = kBytesPerRow + kBytesPerCell * double(cellCounts[s]) / rows;
         plan.rowsPerBlock = std::max(1, int(std::min<double>(rows, double(m_options.blockBytes) / plan.bytesPerRow)));
-        plan.dictionaryRows = std::min(rows, int(double(kWindow) / plan.bytesPerRow * 1.2) + 2);
+        plan.dictionaryRows = std::min(rows, int(double(kDeflateWindow) / plan.bytesPerRow * 1.2) + 2);
     }
     return true;
 }
@@ -722,9 +680,10 @@ bool Save::compressSheets(ThreadPool &pool, zipFile zip)
             const std::string name = "xl/worksheets/sheet" + std::to_string(block->sheet + 1) + ".xml";
             if (block->fault != NoFault)
                 ok = failCell(block->sheet, block->fault, block->faultRow, block->faultColumn);
-            else if (block->zlibFailed)
+            else if (block->deflateFailed)
                 ok = fail(QCoreApplication::translate("Workbook", "the file could not be written to disk (%1).")
-                              .arg(QStringLiteral("zlib")));
+                              .arg(detail::codec() == detail::Codec::Isal ? QStringLiteral("ISA-L")
+                                                                          : QStringLiteral("zlib")));
             if (ok && block->startsSheet) {
                 const zip_fileinfo info = entryInfo();
                 sheetCrc = 0;

@@ -59,7 +59,10 @@ BlockDeflater::BlockDeflater() : d(std::make_unique<Private>())
         d->isal = std::make_unique<isal_zstream>();
         isal_deflate_init(d->isal.get());
         static_assert(kIsalLevel >= 1 && kIsalLevel <= 3, "ISA-L's levels with a buffer run from 1 to 3");
-        constexpr std::size_t sizes[] = {0, ISAL_DEF_LVL1_DEFAULT, ISAL_DEF_LVL2_DEFAULT, ISAL_DEF_LVL3_DEFAULT};
+        // The small buffers: on sheet XML the larger ones give the same output (the small one at
+        // level 3 less than 0.1 % more) and cost memory on every thread of the pool; with them a
+        // thread's state takes less than zlib's.
+        constexpr std::size_t sizes[] = {0, ISAL_DEF_LVL1_SMALL, ISAL_DEF_LVL2_SMALL, ISAL_DEF_LVL3_SMALL};
         d->levelBuffer.resize(sizes[kIsalLevel]);
         return;
     }

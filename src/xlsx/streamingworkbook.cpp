@@ -296,8 +296,9 @@ struct Compressor
     {
         xml.reserve(blockBytes + blockBytes / 2 + 65536);
         before.reserve(3 * kDeflateWindow);
-        // Sheet XML deflates to a tenth or less; a block that does not grows the buffer.
-        out.reserve(xml.capacity() / 4 + 1024);
+        // Sheet XML deflates to about a tenth (zlib) or a ninth (ISA-L); a block that does not
+        // grows the buffer.
+        out.reserve(xml.capacity() / 8 + 1024);
     }
 };
 

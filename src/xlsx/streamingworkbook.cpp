@@ -63,7 +63,9 @@ std::string cellName(int row, int column)
 // The text libxlsxwriter gives a number: printf's %.16G.
 char *appendNumber(char *p, double value)
 {
-    if (value == std::floor(value) && std::fabs(value) < 1e16) {
+    // A whole number below 1e16 in magnitude is its digits. (Truncating and comparing is the test
+    // for a whole number that costs least: std::floor is a call or a dozen instructions.)
+    if (std::fabs(value) < 1e16 && double(static_cast<long long>(value)) == value) {
         if (value == 0) {
             if (std::signbit(value))
                 *p++ = '-';
@@ -93,6 +95,7 @@ struct RowCellsAccess
                 - cells.m_rowDigits);
         cells.m_lastColumn = 0;
         cells.m_rowOpen = false;
+        cells.m_rowStarted = false;
     }
 
     static void end(RowCells &cells)
@@ -113,30 +116,48 @@ struct RowCellsAccess
     static int faultColumn(const RowCells &c) { return c.m_faultColumn; }
 };
 
-void RowCells::cell(int column)
+// The first cell of a row: what only the row's first cell can change, and the row's opening tag.
+void RowCells::startRow(int column)
 {
-    if (m_fault == NoFault && (column < 1 || column > OutputDocument::kMaxColumns || column <= m_lastColumn)) {
-        m_fault = column <= m_lastColumn && column >= 1 ? OutOfOrder : OutsideSheet;
-        m_faultRow = m_row;
-        m_faultColumn = column;
-    }
-    m_lastColumn = std::max(m_lastColumn, column);
     if (m_cells == 0) {
         m_firstRow = m_row;
+        m_lastRow = m_row;
         m_firstColumn = column;
         m_lastColumnSeen = column;
     }
+    // Rows come in order, but measuring may start anywhere. Within a row the columns rise (or the
+    // save fails), so a row's first cell has its least.
     m_firstRow = std::min(m_firstRow, m_row);
     m_lastRow = std::max(m_lastRow, m_row);
     m_firstColumn = std::min(m_firstColumn, column);
-    m_lastColumnSeen = std::max(m_lastColumnSeen, column);
-    ++m_cells;
-    if (m_out && !m_rowOpen) {
+    m_rowStarted = true;
+    if (m_out) {
         m_out->append("<row r=\"");
         m_out->append(m_rowDigits, std::size_t(m_rowDigitsLength));
         m_out->append("\">");
         m_rowOpen = true;
     }
+}
+
+void RowCells::noteFault(int column)
+{
+    if (m_fault != NoFault)
+        return;
+    m_fault = column <= m_lastColumn && column >= 1 ? OutOfOrder : OutsideSheet;
+    m_faultRow = m_row;
+    m_faultColumn = column;
+}
+
+void RowCells::cell(int column)
+{
+    // A column below 1 is at most m_lastColumn, which starts every row at 0.
+    if (column <= m_lastColumn || column > OutputDocument::kMaxColumns)
+        noteFault(column);
+    if (!m_rowStarted)
+        startRow(column);
+    m_lastColumn = std::max(m_lastColumn, column);
+    m_lastColumnSeen = std::max(m_lastColumnSeen, column);
+    ++m_cells;
 }
 
 void RowCells::number(int column, double value)
@@ -154,6 +175,29 @@ void RowCells::number(int column, double value)
     p += m_rowDigitsLength;
     std::memcpy(p, "\"><v>", 5);
     p = appendNumber(p + 5, value);
+    std::memcpy(p, "</v></c>", 8);
+    m_out->append(buffer, std::size_t(p + 8 - buffer));
+}
+
+void RowCells::integer(int column, std::int64_t value)
+{
+    // Up to 2^53 the number a double holds is the integer itself, whose text is its digits.
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    if (value <= -kExact || value >= kExact) {
+        number(column, double(value));
+        return;
+    }
+    cell(column);
+    if (!m_out || m_fault != NoFault)
+        return;
+    char buffer[64];
+    char *p = buffer;
+    std::memcpy(p, "<c r=\"", 6);
+    p = appendColumn(p + 6, column);
+    std::memcpy(p, m_rowDigits, std::size_t(m_rowDigitsLength));
+    p += m_rowDigitsLength;
+    std::memcpy(p, "\"><v>", 5);
+    p = std::to_chars(p + 5, p + 29, static_cast<long long>(value)).ptr;
     std::memcpy(p, "</v></c>", 8);
     m_out->append(buffer, std::size_t(p + 8 - buffer));
 }

@@ -14,8 +14,8 @@ constexpr std::size_t kDeflateWindow = 32768;
 constexpr int kZlibLevel = 6;
 // ISA-L's level for the sheets we write: its highest, which makes the smallest files. On sheet XML
 // of numbers with their cell references ISA-L's matches are shorter than zlib's: at this level the
-// sheets come out about 15 % larger than zlib's level 6 makes them (its level 1: 20 %), in a quarter
-// of the time (level 1: a tenth).
+// sheets come out about 15 % larger than zlib's level 6 makes them (its level 1: 20 %), in a fifth
+// of the time (level 1: a twelfth).
 constexpr int kIsalLevel = 3;
 
 // Deflates one stream in blocks, each block on its own (any thread may take any block): each is

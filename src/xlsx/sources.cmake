@@ -1,5 +1,5 @@
 # The xlsx file format on its own: reading (libzip + expat) and writing (libxlsxwriter; workbooks of
-# cells only through a streaming writer of our own on zlib and minizip). It knows
+# cells only through a streaming writer of our own on ISA-L or zlib and minizip). It knows
 # nothing of patients, scoring or settings; its link line shows all it may use.
 add_library(hba1c_xlsx STATIC
   xlsx/progress.h
@@ -17,6 +17,7 @@ add_library(hba1c_xlsx STATIC
   xlsx/celltext.cpp xlsx/celltext.h
   xlsx/replacementfile.cpp xlsx/replacementfile.h
   xlsx/packageparts.cpp xlsx/packageparts.h
+  xlsx/blockdeflater.cpp xlsx/blockdeflater.h
   xlsx/streamingworkbook.cpp xlsx/streamingworkbook.h)
 target_include_directories(hba1c_xlsx PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(hba1c_xlsx PUBLIC Qt::Core

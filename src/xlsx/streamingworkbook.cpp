@@ -1,6 +1,8 @@
 #include "streamingworkbook.h"
 
+#include "blockdeflater.h"
 #include "celltext.h"
+#include "codec.h"
 #include "outputdocument.h"
 #include "packageparts.h"
 #include "replacementfile.h"
@@ -33,9 +35,8 @@ namespace {
 
 enum Fault { NoFault = 0, OutsideSheet, OutOfOrder, TextTooLong };
 
-// Deflate looks back this far: a block's dictionary is the end of the XML before it.
-constexpr std::size_t kWindow = 32768;
-constexpr int kLevel = 6; // zlib's default, which libxlsxwriter uses
+using detail::kDeflateWindow;
+constexpr int kLevel = detail::kZlibLevel; // the small parts, through minizip
 // Rough XML bytes of a cell and of a row's own tags, for sizing blocks and the progress.
 constexpr double kBytesPerCell = 26;
 constexpr double kBytesPerRow = 16;
@@ -62,7 +63,9 @@ std::string cellName(int row, int column)
 // The text libxlsxwriter gives a number: printf's %.16G.
 char *appendNumber(char *p, double value)
 {
-    if (value == std::floor(value) && std::fabs(value) < 1e16) {
+    // A whole number below 1e16 in magnitude is its digits. (Truncating and comparing is the test
+    // for a whole number that costs least: std::floor is a call or a dozen instructions.)
+    if (std::fabs(value) < 1e16 && double(static_cast<long long>(value)) == value) {
         if (value == 0) {
             if (std::signbit(value))
                 *p++ = '-';
@@ -92,6 +95,7 @@ struct RowCellsAccess
                 - cells.m_rowDigits);
         cells.m_lastColumn = 0;
         cells.m_rowOpen = false;
+        cells.m_rowStarted = false;
     }
 
     static void end(RowCells &cells)
@@ -112,30 +116,48 @@ struct RowCellsAccess
     static int faultColumn(const RowCells &c) { return c.m_faultColumn; }
 };
 
-void RowCells::cell(int column)
+// The first cell of a row: what only the row's first cell can change, and the row's opening tag.
+void RowCells::startRow(int column)
 {
-    if (m_fault == NoFault && (column < 1 || column > OutputDocument::kMaxColumns || column <= m_lastColumn)) {
-        m_fault = column <= m_lastColumn && column >= 1 ? OutOfOrder : OutsideSheet;
-        m_faultRow = m_row;
-        m_faultColumn = column;
-    }
-    m_lastColumn = std::max(m_lastColumn, column);
     if (m_cells == 0) {
         m_firstRow = m_row;
+        m_lastRow = m_row;
         m_firstColumn = column;
         m_lastColumnSeen = column;
     }
+    // Rows come in order, but measuring may start anywhere. Within a row the columns rise (or the
+    // save fails), so a row's first cell has its least.
     m_firstRow = std::min(m_firstRow, m_row);
     m_lastRow = std::max(m_lastRow, m_row);
     m_firstColumn = std::min(m_firstColumn, column);
-    m_lastColumnSeen = std::max(m_lastColumnSeen, column);
-    ++m_cells;
-    if (m_out && !m_rowOpen) {
+    m_rowStarted = true;
+    if (m_out) {
         m_out->append("<row r=\"");
         m_out->append(m_rowDigits, std::size_t(m_rowDigitsLength));
         m_out->append("\">");
         m_rowOpen = true;
     }
+}
+
+void RowCells::noteFault(int column)
+{
+    if (m_fault != NoFault)
+        return;
+    m_fault = column <= m_lastColumn && column >= 1 ? OutOfOrder : OutsideSheet;
+    m_faultRow = m_row;
+    m_faultColumn = column;
+}
+
+void RowCells::cell(int column)
+{
+    // A column below 1 is at most m_lastColumn, which starts every row at 0.
+    if (column <= m_lastColumn || column > OutputDocument::kMaxColumns)
+        noteFault(column);
+    if (!m_rowStarted)
+        startRow(column);
+    m_lastColumn = std::max(m_lastColumn, column);
+    m_lastColumnSeen = std::max(m_lastColumnSeen, column);
+    ++m_cells;
 }
 
 void RowCells::number(int column, double value)
@@ -153,6 +175,29 @@ void RowCells::number(int column, double value)
     p += m_rowDigitsLength;
     std::memcpy(p, "\"><v>", 5);
     p = appendNumber(p + 5, value);
+    std::memcpy(p, "</v></c>", 8);
+    m_out->append(buffer, std::size_t(p + 8 - buffer));
+}
+
+void RowCells::integer(int column, std::int64_t value)
+{
+    // Up to 2^53 the number a double holds is the integer itself, whose text is its digits.
+    constexpr std::int64_t kExact = std::int64_t(1) << 53;
+    if (value <= -kExact || value >= kExact) {
+        number(column, double(value));
+        return;
+    }
+    cell(column);
+    if (!m_out || m_fault != NoFault)
+        return;
+    char buffer[64];
+    char *p = buffer;
+    std::memcpy(p, "<c r=\"", 6);
+    p = appendColumn(p + 6, column);
+    std::memcpy(p, m_rowDigits, std::size_t(m_rowDigitsLength));
+    p += m_rowDigitsLength;
+    std::memcpy(p, "\"><v>", 5);
+    p = std::to_chars(p + 5, p + 29, static_cast<long long>(value)).ptr;
     std::memcpy(p, "</v></c>", 8);
     m_out->append(buffer, std::size_t(p + 8 - buffer));
 }
@@ -278,7 +323,7 @@ struct Block
     int fault = NoFault;
     int faultRow = 0;
     int faultColumn = 0;
-    bool zlibFailed = false;
+    bool deflateFailed = false;
     bool done = false;
 };
 
@@ -287,23 +332,17 @@ struct Block
 // own allocations would come from an arena of its own and add to the peak.
 struct Compressor
 {
-    z_stream stream{};
-    bool ready = false;
+    detail::BlockDeflater deflater;
     std::string xml;
     std::string before;
     std::string out;
     explicit Compressor(std::size_t blockBytes)
     {
-        ready = deflateInit2(&stream, kLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
         xml.reserve(blockBytes + blockBytes / 2 + 65536);
-        before.reserve(3 * kWindow);
-        // Sheet XML deflates to a tenth or less; a block that does not grows the buffer.
-        out.reserve(xml.capacity() / 4 + 1024);
-    }
-    ~Compressor()
-    {
-        if (ready)
-            deflateEnd(&stream);
+        before.reserve(3 * kDeflateWindow);
+        // Sheet XML deflates to about a tenth (zlib) or a ninth (ISA-L); a block that does not
+        // grows the buffer.
+        out.reserve(xml.capacity() / 8 + 1024);
     }
 };
 
@@ -346,53 +385,17 @@ void runBlock(const SheetRows &sheet, const SheetPlan &plan, bool firstSheet, Bl
     block.faultRow = RowCellsAccess::faultRow(cells);
     block.faultColumn = RowCellsAccess::faultColumn(cells);
     block.length = xml.size();
-    block.crc = crc32_z(0, reinterpret_cast<const Bytef *>(xml.data()), xml.size());
+    block.crc = detail::entryCrc32(0, xml.data(), xml.size());
 
-    z_stream &z = compressor.stream;
-    if (!compressor.ready || deflateReset(&z) != Z_OK) {
-        block.zlibFailed = true;
-        return;
-    }
-    if (!before.empty()) {
-        const std::size_t size = std::min(before.size(), kWindow);
-        if (deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(before.data() + before.size() - size),
-                                 uInt(size))
-            != Z_OK) {
-            block.zlibFailed = true;
-            return;
-        }
-    }
     // Every block but a sheet's last ends on a byte boundary without closing the stream (as pigz
     // joins its blocks); the last one closes it.
-    const int flush = block.endsSheet ? Z_FINISH : Z_SYNC_FLUSH;
-    constexpr std::size_t kMostAtOnce = std::size_t(1) << 30;
-    std::string &out = compressor.out;
-    out.resize(std::max<std::size_t>(out.capacity(), 1024));
     std::size_t produced = 0;
-    std::size_t offset = 0;
-    do {
-        const std::size_t chunk = std::min(xml.size() - offset, kMostAtOnce);
-        const int mode = offset + chunk == xml.size() ? flush : Z_NO_FLUSH;
-        z.next_in = reinterpret_cast<Bytef *>(xml.data() + offset);
-        z.avail_in = uInt(chunk);
-        int result = Z_OK;
-        do {
-            if (out.size() - produced < 64)
-                out.resize(out.size() * 2);
-            const std::size_t room = std::min(out.size() - produced, kMostAtOnce);
-            z.next_out = reinterpret_cast<Bytef *>(&out[produced]);
-            z.avail_out = uInt(room);
-            result = deflate(&z, mode);
-            produced += room - z.avail_out;
-            if (result == Z_STREAM_ERROR) {
-                block.zlibFailed = true;
-                return;
-            }
-        } while (z.avail_in > 0 || z.avail_out == 0 || (mode == Z_FINISH && result != Z_STREAM_END));
-        offset += chunk;
-    } while (offset < xml.size());
+    if (!compressor.deflater.deflate(before, xml, block.endsSheet, compressor.out, &produced)) {
+        block.deflateFailed = true;
+        return;
+    }
     // Only the compressed bytes stay while the block waits for its turn.
-    block.compressed.assign(out.data(), produced);
+    block.compressed.assign(compressor.out.data(), produced);
 }
 
 // minizip writes through these, on the replacement file's descriptor, so that the reason of a
@@ -620,7 +623,7 @@ bool Save::measure(ThreadPool &pool)
         const int rows = std::max(1, m_sheets[s].rowCount);
         plan.bytesPerRow = kBytesPerRow + kBytesPerCell * double(cellCounts[s]) / rows;
         plan.rowsPerBlock = std::max(1, int(std::min<double>(rows, double(m_options.blockBytes) / plan.bytesPerRow)));
-        plan.dictionaryRows = std::min(rows, int(double(kWindow) / plan.bytesPerRow * 1.2) + 2);
+        plan.dictionaryRows = std::min(rows, int(double(kDeflateWindow) / plan.bytesPerRow * 1.2) + 2);
     }
     return true;
 }
@@ -722,9 +725,10 @@ bool Save::compressSheets(ThreadPool &pool, zipFile zip)
             const std::string name = "xl/worksheets/sheet" + std::to_string(block->sheet + 1) + ".xml";
             if (block->fault != NoFault)
                 ok = failCell(block->sheet, block->fault, block->faultRow, block->faultColumn);
-            else if (block->zlibFailed)
+            else if (block->deflateFailed)
                 ok = fail(QCoreApplication::translate("Workbook", "the file could not be written to disk (%1).")
-                              .arg(QStringLiteral("zlib")));
+                              .arg(detail::codec() == detail::Codec::Isal ? QStringLiteral("ISA-L")
+                                                                          : QStringLiteral("zlib")));
             if (ok && block->startsSheet) {
                 const zip_fileinfo info = entryInfo();
                 sheetCrc = 0;

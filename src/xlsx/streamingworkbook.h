@@ -20,13 +20,16 @@ class RowCells
 public:
     void text(int column, QStringView text);
     void number(int column, double value);
-    void integer(int column, std::int64_t value) { number(column, double(value)); }
+    // The same cell as number(column, double(value)).
+    void integer(int column, std::int64_t value);
 
 private:
     friend struct RowCellsAccess;
     RowCells() = default;
 
     void cell(int column);
+    void startRow(int column);
+    void noteFault(int column);
 
     std::string *m_out = nullptr; // null while the sheet is only measured
     int m_row = 0;
@@ -34,6 +37,7 @@ private:
     int m_rowDigitsLength = 0;
     int m_lastColumn = 0;
     bool m_rowOpen = false;
+    bool m_rowStarted = false; // a cell of the current row was given
     // What the rows given so far hold: their extent, for the sheet's dimension, and their cells.
     int m_firstRow = 0;
     int m_lastRow = 0;

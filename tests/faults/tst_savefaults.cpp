@@ -384,7 +384,10 @@ private slots:
         QVERIFY(root.isValid());
         const QString input = root.filePath(QStringLiteral("cohort.xlsx"));
         const QString small = root.filePath(QStringLiteral("small.xlsx"));
-        QVERIFY(faults::writeCohort(input, kind == QLatin1String("csv") ? 200000 : 10000, 24));
+        // Large enough that the write is still going 200 ms after the cells began: the data
+        // analysis workbook of 10,000 patients takes less than that on a few idle cores.
+        const bool large = kind == QLatin1String("csv") || phase == QLatin1String("cells");
+        QVERIFY(faults::writeCohort(input, large ? 200000 : 10000, 24));
         QVERIFY(faults::writeCohort(small, 3, 5));
         const QString folder = root.filePath(QStringLiteral("out"));
         QVERIFY(QDir().mkpath(folder));

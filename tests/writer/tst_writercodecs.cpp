@@ -1,0 +1,232 @@
+// The streaming writer deflates its blocks with ISA-L or with zlib. The same workbook written on
+// each must hold the same parts, each inflating to the same bytes, and read back the same through
+// our reader (itself on either codec) and through openpyxl; the ISA-L file may be larger, but not
+// by more than its level's known cost.
+
+#include "analysisworkbook.h"
+#include "codec.h"
+#include "sheetreader.h"
+#include "streamingworkbook.h"
+#include "writerfixtures.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <zip.h>
+
+#include <cmath>
+#include <map>
+
+using xlsx::detail::Codec;
+
+namespace {
+
+constexpr int kPatients = 3000;
+
+// The entries of a zip file in their order, each inflated by libzip, which checks its CRC.
+std::vector<std::pair<QString, QByteArray>> entries(const QString &fileName, QString *problem)
+{
+    std::vector<std::pair<QString, QByteArray>> parts;
+    int status = 0;
+    zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &status);
+    if (!archive) {
+        *problem = QStringLiteral("%1 is not a zip file (libzip error %2)").arg(fileName).arg(status);
+        return parts;
+    }
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
+        QByteArray content(int(stat.size), '\0');
+        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
+        char extra;
+        if (!file || zip_fread(file, content.data(), stat.size) != zip_int64_t(stat.size) || zip_fread(file, &extra, 1) != 0)
+            *problem = QStringLiteral("%1: entry %2 cannot be read: %3")
+                           .arg(fileName, QString::fromUtf8(stat.name),
+                                QString::fromUtf8(file ? zip_file_strerror(file) : zip_strerror(archive)));
+        if (file)
+            zip_fclose(file);
+        parts.emplace_back(QString::fromUtf8(stat.name), content);
+    }
+    zip_discard(archive);
+    return parts;
+}
+
+// Patients with series of 1 to 30 values, scores with many digits, and some not numbers.
+void cohort(QVector<PatientRecord> *records, QVector<PatientScores> *scores)
+{
+    QRandomGenerator random(20270103);
+    const QVector<EscapeId> odd = escapeIds();
+    for (int k = 0; k < kPatients; ++k) {
+        PatientRecord record;
+        record.id = k < odd.size() ? odd[k].id : QStringLiteral("P%1").arg(k + 1, 7, 10, QLatin1Char('0'));
+        const int count = 1 + int(random.bounded(30));
+        for (int v = 0; v < count; ++v)
+            record.values.append(std::round(300 + random.bounded(900.0)) / 10);
+        record.idealKvadrant = k % 5 == 0 ? -1 : k % 4 + 1;
+        PatientScores score;
+        score.id = record.id;
+        for (int m = 0; m < 3; ++m) {
+            score.convergence[std::size_t(m)] = k % 17 == m ? kNotANumber : random.bounded(4.0) - 2;
+            score.variability[std::size_t(m)] = k % 23 == m ? kNotANumber : random.bounded(20.0);
+        }
+        records->append(record);
+        scores->append(score);
+    }
+}
+
+// Texts of every kind and size in small blocks, with long runs of rows without cells, so that
+// blocks of nothing but a flush fall between the others.
+std::vector<xlsx::SheetRows> textsWithGaps()
+{
+    std::vector<xlsx::SheetRows> sheets;
+    sheets.push_back({QStringLiteral("Texts"), 40000, [](int row, xlsx::RowCells &cells) {
+                          if (row % 5000 >= 300)
+                              return;
+                          const QVector<EscapeId> &odd = escapeIds();
+                          cells.text(1, odd[row % odd.size()].id);
+                          cells.number(2, row / 7.0);
+                          if (row % 97 == 0)
+                              cells.text(3, QString(1 + row % 32767, QChar(0x10C + row % 40)));
+                          cells.text(4, QStringLiteral("Pacient č. %1 ü 日本 & <t>").arg(row));
+                      }});
+    sheets.push_back({QStringLiteral("Empty"), 0, [](int, xlsx::RowCells &) {}});
+    sheets.push_back({QStringLiteral("Sparse"), 20000, [](int row, xlsx::RowCells &cells) {
+                          if (row == 1 || row == 20000)
+                              cells.number(30, row);
+                      }});
+    return sheets;
+}
+
+QString runPython(const QStringList &arguments)
+{
+    QProcess python;
+    python.setProcessChannelMode(QProcess::MergedChannels);
+    python.start(QStringLiteral(HBA1C_PYTHON3), arguments);
+    if (!python.waitForStarted())
+        return QStringLiteral("python3 could not be started");
+    if (!python.waitForFinished(300000))
+        return QStringLiteral("python3 did not finish in time");
+    const QString output = QString::fromUtf8(python.readAll());
+    if (output.contains(QLatin1String("No module named 'openpyxl'")))
+        return QStringLiteral("this test needs openpyxl for the system's python3 (Debian package python3-openpyxl)");
+    if (python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0)
+        return output.isEmpty() ? QStringLiteral("check_same_cells.py failed") : output;
+    return {};
+}
+
+} // namespace
+
+class TestWriterCodecs : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Codec m_initial = xlsx::detail::codec();
+
+    // Writes the workbook of the given kind to fileName on the given codec.
+    bool write(const QString &kind, Codec codec, const QString &fileName, QString *error)
+    {
+        xlsx::detail::setCodec(codec);
+        bool ok = false;
+        if (kind == QLatin1String("analysis")) {
+            QVector<PatientRecord> records;
+            QVector<PatientScores> scores;
+            cohort(&records, &scores);
+            PatientScores centre;
+            centre.convergence = {{0.0, 0.0, 0.0}};
+            centre.variability = {{10.0, 10.0, 10.0}};
+            ok = writeAnalysisWorkbook(fileName, records, scores, centre, error);
+        } else {
+            xlsx::StreamingOptions options;
+            options.threads = 4;
+            options.blockBytes = 3000;
+            ok = xlsx::writeStreamingWorkbook(fileName, textsWithGaps(), error, {}, options);
+        }
+        xlsx::detail::setCodec(m_initial);
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!xlsx::detail::isalBuiltIn())
+            QSKIP("this build has zlib alone");
+        QVERIFY(m_dir.isValid());
+        QVERIFY(useOffsetCount(m_dir, 3));
+    }
+
+    void cleanup() { xlsx::detail::setCodec(m_initial); }
+
+    void sameWorkbookOnBothCodecs_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sheet");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("columns");
+        // ISA-L's matches on sheet XML are shorter than zlib's level 6: about 15 % more bytes.
+        QTest::addColumn<double>("largestRatio");
+        QTest::newRow("data analysis workbook, 3,000 patients")
+            << "analysis" << "AnovaMedian" << kPatients + 2 << 220 << 1.25;
+        QTest::newRow("texts and empty rows in blocks of 3,000 bytes, 4 threads")
+            << "texts" << "Texts" << 40001 << 5 << 1.25;
+    }
+
+    void sameWorkbookOnBothCodecs()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sheet);
+        QFETCH(int, rows);
+        QFETCH(int, columns);
+        QFETCH(double, largestRatio);
+        const QString onZlib = m_dir.filePath(kind + QStringLiteral("-zlib.xlsx"));
+        const QString onIsal = m_dir.filePath(kind + QStringLiteral("-isal.xlsx"));
+        QString error;
+        QVERIFY2(write(kind, Codec::Zlib, onZlib, &error), qPrintable(error));
+        QVERIFY2(write(kind, Codec::Isal, onIsal, &error), qPrintable(error));
+
+        QString problem;
+        const auto expected = entries(onZlib, &problem);
+        const auto actual = entries(onIsal, &problem);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(actual.size(), expected.size());
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            QCOMPARE(actual[k].first, expected[k].first);
+            // docProps/core.xml holds the time of the save, which the two may differ in.
+            if (expected[k].first != QLatin1String("docProps/core.xml"))
+                QVERIFY2(actual[k].second == expected[k].second, qPrintable(expected[k].first));
+        }
+
+        const double ratio = double(QFileInfo(onIsal).size()) / double(QFileInfo(onZlib).size());
+        QVERIFY2(ratio <= largestRatio, qPrintable(QStringLiteral("ISA-L's file is %1 of zlib's").arg(ratio)));
+
+        // Our reader, on each codec, reads both files alike.
+        for (Codec reading : {Codec::Zlib, Codec::Isal}) {
+            xlsx::detail::setCodec(reading);
+            SheetReader fromZlib(onZlib, sheet);
+            SheetReader fromIsal(onIsal, sheet);
+            QVERIFY2(fromZlib.isLoaded(), qPrintable(fromZlib.errorString()));
+            QVERIFY2(fromIsal.isLoaded(), qPrintable(fromIsal.errorString()));
+            int filled = 0;
+            for (int row = 1; row <= rows; ++row) {
+                for (int column = 1; column <= columns; ++column) {
+                    const QVariant want = fromZlib.read(row, column);
+                    filled += want.isValid() ? 1 : 0;
+                    QString why;
+                    QVERIFY2(sameCell(fromIsal.read(row, column), want, &why),
+                             qPrintable(QStringLiteral("row %1, column %2: %3").arg(row).arg(column).arg(why)));
+                }
+            }
+            QVERIFY(filled > 1000);
+        }
+
+        const QString difference =
+            runPython({QStringLiteral(HBA1C_TEST_DATA_DIR "/check_same_cells.py"), onZlib, onIsal});
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWriterCodecs)
+#include "tst_writercodecs.moc"

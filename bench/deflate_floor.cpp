@@ -2,14 +2,15 @@
 // blocks of 1 MiB on all the processors this process may run on, each block primed with the 32 KiB
 // before it (as pigz does), so the output is as small as one stream's. Nothing else: no XML to
 // generate, no zip container, no file. Each sheet of the given workbook is inflated (not timed),
-// then compressed (timed); the times add up. The codec is the streaming writer's: ISA-L at the
-// writer's level where the build has it (--codec zlib or HBA1C_CODEC=zlib: zlib at level 6,
-// libxlsxwriter's).
+// then compressed (timed); the times add up. The codec is the streaming writer's: zlib at its
+// level and search (--codec zlib, the default), or ISA-L at its highest level, 3 (--codec isal, in
+// a build with ISA-L), the floor a writer on ISA-L would have.
 //
 // Usage: hba1c-bench-deflate-floor IN.xlsx [--threads T] [--codec isal|zlib]
 // Prints "floor_ms X", "xml_bytes N", "deflated_bytes N", "threads T" and "codec C LEVEL".
 
 #include "blockdeflater.h"
+#include "codec.h"
 
 #include <zip.h>
 #include <zlib.h>
@@ -34,8 +35,8 @@ namespace {
 
 constexpr std::size_t kBlock = 1024 * 1024;
 constexpr std::size_t kWindow = xlsx::detail::kDeflateWindow;
-constexpr int kZlibLevel = xlsx::detail::kZlibLevel;
-constexpr int kIsalLevel = xlsx::detail::kIsalLevel;
+constexpr xlsx::detail::SheetDeflateTuning kZlib = xlsx::detail::kSheetDeflate;
+constexpr int kIsalLevel = 3;
 
 int processorsAvailable()
 {
@@ -80,7 +81,7 @@ std::size_t compressZlib(const std::string &xml, int threads)
     std::atomic<bool> failed{false};
     auto work = [&] {
         z_stream z{};
-        if (deflateInit2(&z, kZlibLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        if (deflateInit2(&z, kZlib.level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
             failed = true;
             return;
         }
@@ -89,6 +90,7 @@ std::size_t compressZlib(const std::string &xml, int threads)
             const std::size_t begin = b * kBlock;
             const std::size_t end = std::min(xml.size(), begin + kBlock);
             deflateReset(&z);
+            deflateTune(&z, kZlib.goodLength, kZlib.maxLazy, kZlib.niceLength, kZlib.maxChain);
             if (begin > 0) {
                 const std::size_t from = begin > kWindow ? begin - kWindow : 0;
                 deflateSetDictionary(&z, reinterpret_cast<const Bytef *>(xml.data() + from), uInt(begin - from));
@@ -159,14 +161,8 @@ std::size_t compressIsal(const std::string &xml, int threads)
 
 int main(int argc, char **argv)
 {
-#ifdef HBA1C_ZLIB_ONLY
-    constexpr bool isalBuilt = false;
-#else
-    constexpr bool isalBuilt = true;
-#endif
-    // As the program: HBA1C_CODEC=zlib takes the zlib road in a build with ISA-L.
-    const char *asked = std::getenv("HBA1C_CODEC");
-    bool isal = isalBuilt && !(asked && std::strcmp(asked, "zlib") == 0);
+    constexpr bool isalBuilt = xlsx::detail::isalBuiltIn();
+    bool isal = false;
     int threads = processorsAvailable();
     bool usage = argc < 2;
     for (int i = 2; i < argc && !usage; i += 2) {
@@ -220,6 +216,6 @@ int main(int argc, char **argv)
     }
     zip_discard(archive);
     std::printf("floor_ms %.3f\nxml_bytes %zu\ndeflated_bytes %zu\nthreads %d\ncodec %s %d\n", seconds * 1000, xmlBytes,
-                deflated, threads, isal ? "isal" : "zlib", isal ? kIsalLevel : kZlibLevel);
+                deflated, threads, isal ? "isal" : "zlib", isal ? kIsalLevel : kZlib.level);
     return 0;
 }

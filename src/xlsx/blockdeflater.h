@@ -10,18 +10,30 @@ namespace xlsx::detail {
 
 // Deflate looks back this far: a block's dictionary is the end of the text before it.
 constexpr std::size_t kDeflateWindow = 32768;
-// zlib's default level, which libxlsxwriter uses.
+// zlib's default level, which libxlsxwriter uses; the small parts of a workbook take it.
 constexpr int kZlibLevel = 6;
-// ISA-L's level for the sheets we write: its highest, which makes the smallest files. On sheet XML
-// of numbers with their cell references ISA-L's matches are shorter than zlib's: at this level the
-// sheets come out about 15 % larger than zlib's level 6 makes them (its level 1: 20 %), in a fifth
-// of the time (level 1: a twelfth).
-constexpr int kIsalLevel = 3;
+
+// How the sheets' blocks are deflated: zlib's level 5 with a shorter search for matches (its
+// parameters good, lazy and nice of level 5, a chain of 8 where level 5 follows 32). On the XML of
+// our sheets (numbers between cell references that repeat the row number) it deflates in 0.3 of
+// level 6's time to 7 % more: the data analysis workbook of 100,000 patients comes out 2.6 % larger
+// than libxlsxwriter's (which writes longer XML). ISA-L's deflate, faster again, finds shorter
+// matches on this XML: even at its highest level (3) that workbook comes out 10 % larger than
+// libxlsxwriter's, where we keep within 5 %.
+struct SheetDeflateTuning
+{
+    int level = 5;
+    int goodLength = 8;
+    int maxLazy = 16;
+    int niceLength = 32;
+    int maxChain = 8;
+};
+inline constexpr SheetDeflateTuning kSheetDeflate{};
 
 // Deflates one stream in blocks, each block on its own (any thread may take any block): each is
 // primed with the text before it and, but for the last, ends on a byte boundary without closing
 // the stream, so the blocks' outputs laid end to end are one deflate stream of the whole text (as
-// pigz joins its blocks). The library is the one codec() names when the deflater is made.
+// pigz joins its blocks). zlib deflates them whichever codec() reads with.
 class BlockDeflater
 {
 public:
@@ -45,7 +57,8 @@ private:
     std::unique_ptr<Private> d;
 };
 
-// The CRC-32 of zip entries (zlib's crc32), continued from crc, by the library of codec().
+// The CRC-32 of zip entries, continued from crc: zlib's. (ISA-L's is faster on its own, but here,
+// on the threads that deflate, it slowed the whole save on two cores by half.)
 std::uint32_t entryCrc32(std::uint32_t crc, const char *data, std::size_t size);
 
 } // namespace xlsx::detail

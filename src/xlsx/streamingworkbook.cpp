@@ -2,7 +2,6 @@
 
 #include "blockdeflater.h"
 #include "celltext.h"
-#include "codec.h"
 #include "outputdocument.h"
 #include "packageparts.h"
 #include "replacementfile.h"
@@ -727,8 +726,7 @@ bool Save::compressSheets(ThreadPool &pool, zipFile zip)
                 ok = failCell(block->sheet, block->fault, block->faultRow, block->faultColumn);
             else if (block->deflateFailed)
                 ok = fail(QCoreApplication::translate("Workbook", "the file could not be written to disk (%1).")
-                              .arg(detail::codec() == detail::Codec::Isal ? QStringLiteral("ISA-L")
-                                                                          : QStringLiteral("zlib")));
+                              .arg(QStringLiteral("zlib")));
             if (ok && block->startsSheet) {
                 const zip_fileinfo info = entryInfo();
                 sheetCrc = 0;

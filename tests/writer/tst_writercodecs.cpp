@@ -1,7 +1,7 @@
-// The streaming writer deflates its blocks with ISA-L or with zlib. The same workbook written on
-// each must hold the same parts, each inflating to the same bytes, and read back the same through
-// our reader (itself on either codec) and through openpyxl; the ISA-L file may be larger, but not
-// by more than its level's known cost.
+// Whichever codec reads, the streaming writer deflates its blocks with zlib. The same workbook
+// written while each codec is in force must hold the same parts, each inflating to the same bytes,
+// deflate to the same size, and read back the same through our reader (on either codec, so that
+// ISA-L inflates what the writer's blocks joined into one stream) and through openpyxl.
 
 #include "analysisworkbook.h"
 #include "codec.h"
@@ -166,12 +166,12 @@ private slots:
         QTest::addColumn<QString>("sheet");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("columns");
-        // ISA-L's matches on sheet XML are shorter than zlib's level 6: about 15 % more bytes.
+        // The same deflate either way: only the time of the save in docProps/core.xml may differ.
         QTest::addColumn<double>("largestRatio");
         QTest::newRow("data analysis workbook, 3,000 patients")
-            << "analysis" << "AnovaMedian" << kPatients + 2 << 220 << 1.25;
+            << "analysis" << "AnovaMedian" << kPatients + 2 << 220 << 1.0001;
         QTest::newRow("texts and empty rows in blocks of 3,000 bytes, 4 threads")
-            << "texts" << "Texts" << 40001 << 5 << 1.25;
+            << "texts" << "Texts" << 40001 << 5 << 1.0001;
     }
 
     void sameWorkbookOnBothCodecs()
@@ -200,7 +200,7 @@ private slots:
         }
 
         const double ratio = double(QFileInfo(onIsal).size()) / double(QFileInfo(onZlib).size());
-        QVERIFY2(ratio <= largestRatio, qPrintable(QStringLiteral("ISA-L's file is %1 of zlib's").arg(ratio)));
+        QVERIFY2(ratio <= largestRatio, qPrintable(QStringLiteral("the file written under ISA-L is %1 of the one under zlib").arg(ratio)));
 
         // Our reader, on each codec, reads both files alike.
         for (Codec reading : {Codec::Zlib, Codec::Isal}) {

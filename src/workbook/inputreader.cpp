@@ -7,7 +7,18 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -23,6 +34,196 @@ constexpr int kLoadShare = 90;
 
 // 2^53: below it every whole number has a double of its own.
 constexpr double kExactWholeLimit = 9007199254740992.0;
+
+// Rows a thread reads at a time: about half a millisecond of work, small enough that the cells
+// of the rows done are let go soon after the records take their place.
+constexpr qint32 kBlockRows = 1024;
+// Below this many rows starting threads costs more than they save.
+constexpr qint32 kParallelRows = 16384;
+// How often the calling thread looks at the others (progress, cells to let go) while it waits.
+constexpr std::chrono::milliseconds kWaitInterval{10};
+
+bool isBlankId(const xlsx::Document &document, qint32 row)
+{
+    return document.read(row, 1).toString().trimmed().isEmpty();
+}
+
+// Threads that run one job beside the calling thread. The destructor joins them, so that none
+// outlives what the job works on, whichever way the caller leaves.
+class Helpers
+{
+public:
+    Helpers() = default;
+    Helpers(const Helpers &) = delete;
+    Helpers &operator=(const Helpers &) = delete;
+    ~Helpers() { joinAll(); }
+
+    // Starts up to count threads running job; fewer when the system gives no more, as the
+    // threads that run (the caller's among them) take over the work of those that could not start.
+    void start(unsigned count, const std::function<void()> &job)
+    {
+        failures_.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            try {
+                threads_.emplace_back([this, job, i] {
+                    try {
+                        job();
+                    } catch (...) {
+                        failures_[i] = std::current_exception();
+                    }
+                    {
+                        const std::lock_guard<std::mutex> lock(mutex_);
+                        ++finished_;
+                    }
+                    finishedChanged_.notify_one();
+                });
+            } catch (const std::system_error &) {
+                break;
+            }
+        }
+    }
+
+    // Waits at most kWaitInterval; true once every started thread has finished.
+    bool waitForAll()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        return finishedChanged_.wait_for(lock, kWaitInterval, [this] { return finished_ == threads_.size(); });
+    }
+
+    // Joins all and passes on the first failure among them.
+    void join()
+    {
+        joinAll();
+        for (const std::exception_ptr &failure : failures_) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+    }
+
+private:
+    void joinAll()
+    {
+        for (std::thread &thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    std::vector<std::thread> threads_;
+    std::vector<std::exception_ptr> failures_;
+    std::mutex mutex_;
+    std::condition_variable finishedChanged_;
+    size_t finished_ = 0;
+};
+
+unsigned helperCount()
+{
+    return std::max(1u, std::thread::hardware_concurrency()) - 1;
+}
+
+// countPatients: the first rows on the calling thread and, when they hold no blank ID, the
+// rest on several threads, in blocks of rows searched in order; no block past the first blank
+// found is started.
+qint32 countPatientsInBlocks(const xlsx::Document &document)
+{
+    for (qint32 row = 2; row < 2 + kParallelRows; ++row) {
+        if (isBlankId(document, row))
+            return row - 2;
+    }
+    std::atomic<qint64> nextBlock{0};
+    std::atomic<qint64> firstBlank{std::numeric_limits<qint64>::max()};
+    const auto search = [&] {
+        for (;;) {
+            const qint64 first = 2 + kParallelRows + nextBlock.fetch_add(1, std::memory_order_relaxed) * kBlockRows;
+            if (first > firstBlank.load(std::memory_order_relaxed))
+                return;
+            for (qint64 row = first; row < first + kBlockRows; ++row) {
+                if (isBlankId(document, qint32(row))) {
+                    qint64 known = firstBlank.load(std::memory_order_relaxed);
+                    while (row < known && !firstBlank.compare_exchange_weak(known, row, std::memory_order_relaxed)) {
+                    }
+                    break;
+                }
+            }
+        }
+    };
+    Helpers helpers;
+    helpers.start(helperCount(), search);
+    search();
+    while (!helpers.waitForAll()) {
+    }
+    helpers.join();
+    return qint32(firstBlank.load() - 2);
+}
+
+void readRecord(const xlsx::Document &document, qint32 index, PatientRecord *record)
+{
+    record->values = readPatientValues(document, index);
+    record->id = readPatientId(document, index + 2);
+    record->idealKvadrant = -1;
+}
+
+// The records of the first count patients, read in blocks of rows on several threads; the
+// calling thread reports progress (from first to last percent) and lets the cells of the rows
+// done go. False when progress asked to stop: all threads have stopped then.
+bool readRecordsInBlocks(xlsx::Document &document, PatientRecord *records, qint32 count, int firstPercent,
+                         const ProgressCallback &progress)
+{
+    const qint32 blocks = (count + kBlockRows - 1) / kBlockRows;
+    std::atomic<qint32> nextBlock{0};
+    std::atomic<qint32> rowsDone{0};
+    std::atomic<bool> stop{false};
+    std::unique_ptr<std::atomic<bool>[]> blockDone(new std::atomic<bool>[size_t(blocks)]);
+    for (qint32 b = 0; b < blocks; ++b)
+        blockDone[b].store(false, std::memory_order_relaxed);
+
+    // One block; false when none is left or the run was stopped.
+    const auto readBlock = [&] {
+        if (stop.load(std::memory_order_relaxed))
+            return false;
+        const qint32 block = nextBlock.fetch_add(1, std::memory_order_relaxed);
+        if (block >= blocks)
+            return false;
+        const qint32 first = block * kBlockRows;
+        const qint32 last = std::min(count, first + kBlockRows);
+        for (qint32 i = first; i < last; ++i)
+            readRecord(document, i, &records[i]);
+        rowsDone.fetch_add(last - first, std::memory_order_relaxed);
+        // The release pairs with the caller's acquire before it frees these rows' cells.
+        blockDone[block].store(true, std::memory_order_release);
+        return true;
+    };
+    qint32 released = 0;
+    int lastPercent = -1;
+    // On the calling thread only: the cells of the blocks done, all before the first block not
+    // done, are let go; progress hears of the rows done.
+    const auto tend = [&] {
+        const qint32 before = released;
+        while (released < blocks && blockDone[released].load(std::memory_order_acquire))
+            ++released;
+        if (released != before)
+            document.discardRowsBefore(2 + std::min(count, released * kBlockRows));
+        const int percent = firstPercent + int(qint64(rowsDone.load(std::memory_order_relaxed)) * (100 - firstPercent) / count);
+        if (percent != lastPercent) {
+            lastPercent = percent;
+            if (progress && !progress(percent))
+                stop.store(true, std::memory_order_relaxed);
+        }
+    };
+
+    if (progress && !progress(firstPercent))
+        return false;
+    Helpers helpers;
+    helpers.start(std::min<unsigned>(helperCount(), unsigned(blocks - 1)), [&] {
+        while (readBlock()) {
+        }
+    });
+    while (readBlock())
+        tend();
+    while (!helpers.waitForAll())
+        tend();
+    helpers.join();
+    return !stop.load();
+}
 
 } // namespace
 
@@ -101,24 +302,27 @@ bool readPatients(const QString &fileName, QVector<PatientRecord> *records, QStr
                         .arg(document.sheetName(), shownName));
     }
 
-    const qint32 count = countPatients(document);
+    const qint32 count = countPatientsInBlocks(document);
     if (count == 0) {
         return fail(QCoreApplication::translate("Workbook", "“%1” holds no patients: cell A2 of its sheet “%2” holds no patient ID. %3")
                         .arg(shownName, document.sheetName(), layoutHint()));
     }
 
     QVector<PatientRecord> read(count);
-    for (qint32 i = 0; i < count; ++i) {
-        if (i % 4096 == 0) {
-            if (progress && !progress(kLoadShare + int(qint64(i) * (100 - kLoadShare) / count)))
-                return cancelled();
-            // The records now hold what the rows above held: let the cells go as the records grow.
-            document.discardRowsBefore(i + 2);
+    // Many patients are read on several cores, a few on this thread alone.
+    if (count >= kParallelRows) {
+        if (!readRecordsInBlocks(document, read.data(), count, kLoadShare, progress))
+            return cancelled();
+    } else {
+        for (qint32 i = 0; i < count; ++i) {
+            if (i % 4096 == 0) {
+                if (progress && !progress(kLoadShare + int(qint64(i) * (100 - kLoadShare) / count)))
+                    return cancelled();
+                // The records now hold what the rows above held: let the cells go as the records grow.
+                document.discardRowsBefore(i + 2);
+            }
+            readRecord(document, i, &read[i]);
         }
-        PatientRecord &record = read[i];
-        record.values = readPatientValues(document, i);
-        record.id = readPatientId(document, i + 2);
-        record.idealKvadrant = -1;
     }
     if (progress && !progress(100))
         return cancelled();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace xlsx::detail {
 
@@ -179,8 +180,20 @@ void StringPool::clear()
 
 CellStore::CellStore() = default;
 CellStore::~CellStore() = default;
-CellStore::CellStore(CellStore &&) noexcept = default;
-CellStore &CellStore::operator=(CellStore &&) noexcept = default;
+CellStore::CellStore(CellStore &&other) noexcept { *this = std::move(other); }
+
+CellStore &CellStore::operator=(CellStore &&other) noexcept
+{
+    blocks_ = std::move(other.blocks_);
+    count_ = std::exchange(other.count_, 0);
+    segments_ = std::move(other.segments_);
+    lastRow_ = std::exchange(other.lastRow_, 0);
+    lastColumn_ = std::exchange(other.lastColumn_, 0);
+    ordered_ = std::exchange(other.ordered_, true);
+    rowFirst_ = std::move(other.rowFirst_);
+    firstKeptRow_.store(other.firstKeptRow_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
 
 bool CellStore::append(quint32 row, quint32 column, quint64 value)
 {
@@ -249,17 +262,18 @@ void CellStore::finish()
 
 void CellStore::releaseRowsBefore(qint64 row)
 {
-    if (row <= firstKeptRow_ || rowFirst_.empty())
+    if (row <= firstKeptRow() || rowFirst_.empty())
         return;
-    firstKeptRow_ = quint32(std::min<qint64>(row, qint64(rowFirst_.size() - 1)));
-    const quint32 firstKept = rowFirst_[firstKeptRow_];
+    const quint32 kept = quint32(std::min<qint64>(row, qint64(rowFirst_.size() - 1)));
+    firstKeptRow_.store(kept, std::memory_order_relaxed);
+    const quint32 firstKept = rowFirst_[kept];
     for (quint32 block = 0; block < blocks_.size() && (quint64(block) + 1) * kBlockSize <= firstKept; ++block)
         blocks_[block].reset();
 }
 
 const quint64 *CellStore::find(qint64 row, qint64 column) const
 {
-    if (row < qint64(std::max<quint32>(1, firstKeptRow_)) || column < 1 || column > kMaxColumns
+    if (row < qint64(std::max<quint32>(1, firstKeptRow())) || column < 1 || column > kMaxColumns
         || quint64(row) + 1 >= rowFirst_.size())
         return nullptr;
     const quint32 begin = rowFirst_[size_t(row)];

@@ -35,9 +35,9 @@ constexpr int kLoadShare = 90;
 // 2^53: below it every whole number has a double of its own.
 constexpr double kExactWholeLimit = 9007199254740992.0;
 
-// Rows a thread reads at a time: about half a millisecond of work, small enough that the cells
-// of the rows done are let go soon after the records take their place.
-constexpr qint32 kBlockRows = 1024;
+// Rows a thread reads at a time: about a tenth of a millisecond of work, small enough that the
+// cells of the rows done are let go soon after the records take their place.
+constexpr qint32 kBlockRows = 256;
 // Below this many rows starting threads costs more than they save.
 constexpr qint32 kParallelRows = 16384;
 // How often the calling thread looks at the others (progress, cells to let go) while it waits.
@@ -162,67 +162,105 @@ void readRecord(const xlsx::Document &document, qint32 index, PatientRecord *rec
     record->idealKvadrant = -1;
 }
 
-// The records of the first count patients, read in blocks of rows on several threads; the
-// calling thread reports progress (from first to last percent) and lets the cells of the rows
-// done go. False when progress asked to stop: all threads have stopped then.
+// The records of the first count patients, read in blocks of rows on several threads. A block
+// is started only within a window of blocks past the first one not yet done, and whichever
+// thread completes that one lets the cells of the rows done go: a thread held up cannot leave
+// the cells of the whole sheet beside the records. The calling thread reports progress (from
+// firstPercent to 100). False when progress asked to stop: all threads have stopped then.
 bool readRecordsInBlocks(xlsx::Document &document, PatientRecord *records, qint32 count, int firstPercent,
                          const ProgressCallback &progress)
 {
     const qint32 blocks = (count + kBlockRows - 1) / kBlockRows;
+    const unsigned helperThreads = std::min<unsigned>(helperCount(), unsigned(blocks - 1));
+    const qint32 window = 2 * qint32(helperThreads + 1);
     std::atomic<qint32> nextBlock{0};
     std::atomic<qint32> rowsDone{0};
-    std::atomic<bool> stop{false};
-    std::unique_ptr<std::atomic<bool>[]> blockDone(new std::atomic<bool>[size_t(blocks)]);
-    for (qint32 b = 0; b < blocks; ++b)
-        blockDone[b].store(false, std::memory_order_relaxed);
-
-    // One block; false when none is left or the run was stopped.
-    const auto readBlock = [&] {
-        if (stop.load(std::memory_order_relaxed))
-            return false;
-        const qint32 block = nextBlock.fetch_add(1, std::memory_order_relaxed);
-        if (block >= blocks)
-            return false;
-        const qint32 first = block * kBlockRows;
-        const qint32 last = std::min(count, first + kBlockRows);
-        for (qint32 i = first; i < last; ++i)
-            readRecord(document, i, &records[i]);
-        rowsDone.fetch_add(last - first, std::memory_order_relaxed);
-        // The release pairs with the caller's acquire before it frees these rows' cells.
-        blockDone[block].store(true, std::memory_order_release);
-        return true;
-    };
+    std::mutex mutex;
+    std::condition_variable releasedChanged;
+    // Under mutex: the blocks done, and the count of those before the first not done.
+    std::vector<bool> blockDone(size_t(blocks), false);
     qint32 released = 0;
+    bool stop = false;
+
     int lastPercent = -1;
-    // On the calling thread only: the cells of the blocks done, all before the first block not
-    // done, are let go; progress hears of the rows done.
-    const auto tend = [&] {
-        const qint32 before = released;
-        while (released < blocks && blockDone[released].load(std::memory_order_acquire))
-            ++released;
-        if (released != before)
-            document.discardRowsBefore(2 + std::min(count, released * kBlockRows));
+    const auto report = [&] {
         const int percent = firstPercent + int(qint64(rowsDone.load(std::memory_order_relaxed)) * (100 - firstPercent) / count);
-        if (percent != lastPercent) {
-            lastPercent = percent;
-            if (progress && !progress(percent))
-                stop.store(true, std::memory_order_relaxed);
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        if (progress && !progress(percent)) {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            releasedChanged.notify_all();
+        }
+    };
+    // caller: the calling thread, which reports progress while it waits.
+    const auto readBlocks = [&](bool caller) {
+        for (;;) {
+            const qint32 block = nextBlock.fetch_add(1, std::memory_order_relaxed);
+            if (block >= blocks)
+                return;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                while (!stop && block >= released + window) {
+                    if (!caller) {
+                        releasedChanged.wait(lock);
+                        continue;
+                    }
+                    releasedChanged.wait_for(lock, kWaitInterval);
+                    lock.unlock();
+                    report();
+                    lock.lock();
+                }
+                if (stop)
+                    return;
+            }
+            try {
+                const qint32 first = block * kBlockRows;
+                const qint32 last = std::min(count, first + kBlockRows);
+                for (qint32 i = first; i < last; ++i)
+                    readRecord(document, i, &records[i]);
+                rowsDone.fetch_add(last - first, std::memory_order_relaxed);
+            } catch (...) {
+                {
+                    const std::lock_guard<std::mutex> lock(mutex);
+                    stop = true;
+                }
+                releasedChanged.notify_all();
+                throw;
+            }
+            bool advanced = false;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                blockDone[size_t(block)] = true;
+                while (released < blocks && blockDone[size_t(released)]) {
+                    ++released;
+                    advanced = true;
+                }
+                // The records now hold what these rows held; no thread reads them again.
+                if (advanced)
+                    document.discardRowsBefore(2 + std::min(count, released * kBlockRows));
+            }
+            if (advanced)
+                releasedChanged.notify_all();
+            if (caller)
+                report();
         }
     };
 
-    if (progress && !progress(firstPercent))
+    report();
+    if (stop)
         return false;
     Helpers helpers;
-    helpers.start(std::min<unsigned>(helperCount(), unsigned(blocks - 1)), [&] {
-        while (readBlock()) {
-        }
-    });
-    while (readBlock())
-        tend();
+    helpers.start(helperThreads, [&] { readBlocks(false); });
+    readBlocks(true);
     while (!helpers.waitForAll())
-        tend();
+        report();
     helpers.join();
-    return !stop.load();
+    const std::lock_guard<std::mutex> lock(mutex);
+    return !stop;
 }
 
 } // namespace

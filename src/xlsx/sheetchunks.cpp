@@ -139,7 +139,8 @@ struct Piece
 {
     std::string text;
     StringPool texts;
-    CellStore cells;
+    // Joined and freed soon after: the heap serves it faster than mappings would.
+    CellStore cells{CellStore::Blocks::Heap};
     enum class State { Waiting, Parsed, Refused } state = State::Waiting;
 };
 

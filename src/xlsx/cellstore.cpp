@@ -26,19 +26,15 @@ int hexValue(char16_t c)
 }
 
 // Appends UTF-8 as UTF-16. The XML parsers hand over valid UTF-8 only; anything else still
-// decodes to U+FFFD rather than reading past the text. No byte gives more than one unit (four
-// give two), so the units are written into room made for one per byte.
+// decodes to U+FFFD rather than reading past the text.
 void appendUtf8(std::vector<char16_t> &out, std::string_view in)
 {
-    const size_t start = out.size();
-    out.resize(start + in.size());
-    char16_t *w = out.data() + start;
     const auto *p = reinterpret_cast<const unsigned char *>(in.data());
     const auto *end = p + in.size();
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            *w++ = c;
+            out.push_back(c);
             ++p;
             continue;
         }
@@ -58,12 +54,12 @@ void appendUtf8(std::vector<char16_t> &out, std::string_view in)
             code = c & 0x07;
             minimum = 0x10000;
         } else {
-            *w++ = 0xFFFD;
+            out.push_back(0xFFFD);
             ++p;
             continue;
         }
         if (end - p <= extra) {
-            *w++ = 0xFFFD;
+            out.push_back(0xFFFD);
             break;
         }
         bool valid = true;
@@ -75,20 +71,19 @@ void appendUtf8(std::vector<char16_t> &out, std::string_view in)
             code = (code << 6) | (p[i] & 0x3F);
         }
         if (!valid || code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            *w++ = 0xFFFD;
+            out.push_back(0xFFFD);
             ++p;
             continue;
         }
         p += extra + 1;
         if (code >= 0x10000) {
             code -= 0x10000;
-            *w++ = char16_t(0xD800 + (code >> 10));
-            *w++ = char16_t(0xDC00 + (code & 0x3FF));
+            out.push_back(char16_t(0xD800 + (code >> 10)));
+            out.push_back(char16_t(0xDC00 + (code & 0x3FF)));
         } else {
-            *w++ = char16_t(code);
+            out.push_back(char16_t(code));
         }
     }
-    out.resize(size_t(w - out.data()));
 }
 
 // Decodes the _xHHHH_ escapes that spreadsheet writers use for characters XML cannot carry;

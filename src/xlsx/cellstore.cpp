@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
+#include <utility>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <sys/mman.h>
+#define HBA1C_MAPPED_CELL_BLOCKS 1
+#endif
 
 namespace xlsx::detail {
 
@@ -177,10 +184,51 @@ void StringPool::clear()
     ends_.clear();
 }
 
+CellStore::BlockPointer CellStore::newBlock(Blocks blocks)
+{
+#ifdef HBA1C_MAPPED_CELL_BLOCKS
+    if (blocks == Blocks::Mapped) {
+        void *memory = ::mmap(nullptr, sizeof(Block), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        return BlockPointer(static_cast<Block *>(memory), BlockRelease{true});
+    }
+#else
+    Q_UNUSED(blocks);
+#endif
+    return BlockPointer(new Block, BlockRelease{false});
+}
+
+void CellStore::BlockRelease::operator()(Block *block) const
+{
+#ifdef HBA1C_MAPPED_CELL_BLOCKS
+    if (mapped) {
+        ::munmap(block, sizeof(Block));
+        return;
+    }
+#endif
+    delete block;
+}
+
 CellStore::CellStore() = default;
+CellStore::CellStore(Blocks blocks) : blockMemory_(blocks) {}
 CellStore::~CellStore() = default;
-CellStore::CellStore(CellStore &&) noexcept = default;
-CellStore &CellStore::operator=(CellStore &&) noexcept = default;
+CellStore::CellStore(CellStore &&other) noexcept { *this = std::move(other); }
+
+CellStore &CellStore::operator=(CellStore &&other) noexcept
+{
+    blockMemory_ = other.blockMemory_;
+    blocks_ = std::move(other.blocks_);
+    count_ = std::exchange(other.count_, 0);
+    segments_ = std::move(other.segments_);
+    lastRow_ = std::exchange(other.lastRow_, 0);
+    lastColumn_ = std::exchange(other.lastColumn_, 0);
+    ordered_ = std::exchange(other.ordered_, true);
+    rowFirst_ = std::move(other.rowFirst_);
+    releasedBlocks_ = std::exchange(other.releasedBlocks_, 0);
+    firstKeptRow_.store(other.firstKeptRow_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+    return *this;
+}
 
 bool CellStore::append(quint32 row, quint32 column, quint64 value)
 {
@@ -195,7 +243,7 @@ bool CellStore::append(quint32 row, quint32 column, quint64 value)
     }
     const quint32 offset = count_ & (kBlockSize - 1);
     if (offset == 0)
-        blocks_.emplace_back(new Block);
+        blocks_.push_back(newBlock(blockMemory_));
     Block &block = *blocks_.back();
     block.values[offset] = value;
     block.columns[offset] = quint16(column - 1);
@@ -223,7 +271,7 @@ void CellStore::sortCells()
         return a.key != b.key ? a.key < b.key : a.index < b.index;
     });
 
-    CellStore sorted;
+    CellStore sorted(blockMemory_);
     for (size_t e = 0; e < entries.size(); ++e) {
         if (e + 1 < entries.size() && entries[e + 1].key == entries[e].key)
             continue;
@@ -249,17 +297,28 @@ void CellStore::finish()
 
 void CellStore::releaseRowsBefore(qint64 row)
 {
-    if (row <= firstKeptRow_ || rowFirst_.empty())
+    if (row <= firstKeptRow() || rowFirst_.empty())
         return;
-    firstKeptRow_ = quint32(std::min<qint64>(row, qint64(rowFirst_.size() - 1)));
-    const quint32 firstKept = rowFirst_[firstKeptRow_];
-    for (quint32 block = 0; block < blocks_.size() && (quint64(block) + 1) * kBlockSize <= firstKept; ++block)
-        blocks_[block].reset();
+    const quint32 kept = quint32(std::min<qint64>(row, qint64(rowFirst_.size() - 1)));
+    firstKeptRow_.store(kept, std::memory_order_relaxed);
+    const quint32 firstKept = rowFirst_[kept];
+    for (; releasedBlocks_ < blocks_.size() && (quint64(releasedBlocks_) + 1) * kBlockSize <= firstKept; ++releasedBlocks_) {
+        BlockPointer &block = blocks_[releasedBlocks_];
+#ifdef HBA1C_MAPPED_CELL_BLOCKS
+        // The pages go back to the system now, the mapping with the store: unmapping while
+        // other threads fault in pages of their own would hold them up.
+        if (block.get_deleter().mapped) {
+            ::madvise(block.get(), sizeof(Block), MADV_DONTNEED);
+            continue;
+        }
+#endif
+        block.reset();
+    }
 }
 
 const quint64 *CellStore::find(qint64 row, qint64 column) const
 {
-    if (row < qint64(std::max<quint32>(1, firstKeptRow_)) || column < 1 || column > kMaxColumns
+    if (row < qint64(std::max<quint32>(1, firstKeptRow())) || column < 1 || column > kMaxColumns
         || quint64(row) + 1 >= rowFirst_.size())
         return nullptr;
     const quint32 begin = rowFirst_[size_t(row)];

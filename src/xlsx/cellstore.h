@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -73,7 +74,14 @@ inline double number(quint64 v)
 class CellStore
 {
 public:
+    // Where the blocks of cells come from. Mapped (the default): from the system, and handed
+    // back to it when freed, so that when the cells of a sheet are let go while records take
+    // their place on other threads, whose heaps could not reuse memory that the heap of this
+    // one kept, the memory really goes. Heap: for short-lived stores, which a mapping per block
+    // would slow down.
+    enum class Blocks { Mapped, Heap };
     CellStore();
+    explicit CellStore(Blocks blocks);
     ~CellStore();
     CellStore(CellStore &&) noexcept;
     CellStore &operator=(CellStore &&) noexcept;
@@ -99,13 +107,14 @@ public:
     const quint64 *find(qint64 row, qint64 column) const;
     quint64 size() const { return count_; }
     // After finish(): frees the blocks that hold only cells of rows before row; those rows read
-    // as empty from then on.
+    // as empty from then on. Other threads may go on reading rows at or after row meanwhile
+    // (find() from one thread, this from another), as long as none reads a row before it.
     void releaseRowsBefore(qint64 row);
 
     // After finish(): every cell in row, then column order.
     template <typename F> void forEach(F &&f) const
     {
-        for (quint32 row = std::max<quint32>(1, firstKeptRow_); row + 1 < rowFirst_.size(); ++row)
+        for (quint32 row = std::max<quint32>(1, firstKeptRow()); row + 1 < rowFirst_.size(); ++row)
             for (quint32 i = rowFirst_[row]; i < rowFirst_[row + 1]; ++i)
                 f(row, columnAt(i), valueAt(i));
     }
@@ -118,12 +127,21 @@ private:
         quint64 values[kBlockSize];
         quint16 columns[kBlockSize];
     };
+    struct BlockRelease
+    {
+        bool mapped = false;
+        void operator()(Block *block) const;
+    };
+    using BlockPointer = std::unique_ptr<Block, BlockRelease>;
+    static BlockPointer newBlock(Blocks blocks);
 
     quint32 columnAt(quint32 i) const { return quint32(blocks_[i >> kBlockBits]->columns[i & (kBlockSize - 1)]) + 1; }
     quint64 valueAt(quint32 i) const { return blocks_[i >> kBlockBits]->values[i & (kBlockSize - 1)]; }
     void sortCells();
+    quint32 firstKeptRow() const { return firstKeptRow_.load(std::memory_order_relaxed); }
 
-    std::vector<std::unique_ptr<Block>> blocks_;
+    Blocks blockMemory_ = Blocks::Mapped;
+    std::vector<BlockPointer> blocks_;
     quint32 count_ = 0;
     // While appending: where each run of cells of one row starts.
     struct Segment
@@ -137,7 +155,9 @@ private:
     bool ordered_ = true;
     // After finish(): cells of row r are [rowFirst_[r], rowFirst_[r + 1]).
     std::vector<quint32> rowFirst_;
-    quint32 firstKeptRow_ = 0;
+    std::atomic<quint32> firstKeptRow_{0};
+    // After finish(): the blocks before this one hold no cells any more.
+    quint32 releasedBlocks_ = 0;
 };
 
 } // namespace xlsx::detail

@@ -55,7 +55,8 @@ public:
     int lastColumn() const;
 
     // Tells the document that rows before row will not be read again, so that the memory of
-    // their cells can go; they read as empty afterwards.
+    // their cells can go; they read as empty afterwards. Other threads may read rows at or after
+    // row meanwhile: read() and this are the only calls that may overlap, and never on one row.
     void discardRowsBefore(int row);
 
 private:

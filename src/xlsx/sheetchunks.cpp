@@ -139,74 +139,137 @@ struct Piece
 {
     std::string text;
     StringPool texts;
-    CellStore cells;
+    // Joined and freed soon after: the heap serves it faster than mappings would.
+    CellStore cells{CellStore::Blocks::Heap};
     enum class State { Waiting, Parsed, Refused } state = State::Waiting;
 };
 
+// The pieces pass from the reading thread to the workers and on to a joining thread, which adds
+// them to the store in order; the reading thread only inflates and cuts.
 class ChunkedParse
 {
 public:
-    ChunkedParse(quint32 sharedCount, int threads) : sharedCount_(sharedCount)
+    ChunkedParse(quint32 sharedCount, int threads, StringPool *strings, CellStore *store)
+        : sharedCount_(sharedCount), strings_(strings), store_(store)
     {
         try {
             for (int i = 0; i < threads; ++i)
                 workers_.emplace_back([this] { work(); });
+            if (!workers_.empty())
+                joiner_ = std::thread([this] { joinInOrder(); });
         } catch (const std::system_error &) {
+            halt();
         }
     }
 
-    ~ChunkedParse()
+    ~ChunkedParse() { halt(); }
+
+    bool running() const { return joiner_.joinable(); }
+
+    // Stops and joins every thread: from then on the strings and the store are the caller's.
+    void halt()
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
         }
         queued_.notify_all();
+        changed_.notify_all();
         for (std::thread &worker : workers_)
             worker.join();
+        workers_.clear();
+        if (joiner_.joinable())
+            joiner_.join();
     }
 
-    bool running() const { return !workers_.empty(); }
-    size_t inFlight() const { return pieces_.size(); }
-    size_t limit() const { return 2 * workers_.size(); }
-
-    void submit(std::string text)
+    // Hands a piece on, first waiting while the pieces in flight are at the limit; false when a
+    // piece could not be joined.
+    bool submit(std::string text)
     {
         auto piece = std::make_unique<Piece>();
         piece->text = std::move(text);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::unique_lock<std::mutex> lock(mutex_);
+            joined_.wait(lock, [this] { return failed_ || pieces_.size() < 2 * workers_.size(); });
+            if (failed_)
+                return false;
             queue_.push_back(piece.get());
+            pieces_.push_back(std::move(piece));
         }
-        pieces_.push_back(std::move(piece));
         queued_.notify_one();
+        return true;
     }
 
-    // Waits for the oldest piece and adds its texts and cells; false when it was refused or
-    // does not fit.
-    bool joinOldest(StringPool *strings, CellStore *cells)
+    // Waits until every piece is joined; false when one could not be. The threads are joined.
+    bool finish()
     {
-        Piece &piece = *pieces_.front();
+        bool joinedAll;
         {
             std::unique_lock<std::mutex> lock(mutex_);
-            parsed_.wait(lock, [&] { return piece.state != Piece::State::Waiting; });
+            noMore_ = true;
+            changed_.notify_all();
+            joined_.wait(lock, [this] { return failed_ || pieces_.empty(); });
+            joinedAll = !failed_;
         }
+        halt();
+        return joinedAll;
+    }
+
+private:
+    // Adds the texts and cells of a parsed piece; false when it was refused or does not fit.
+    bool join(const Piece &piece)
+    {
         if (piece.state == Piece::State::Refused)
             return false;
-        const quint32 base = strings->size();
-        if (!strings->appendPool(piece.texts))
+        const quint32 base = strings_->size();
+        if (!strings_->appendPool(piece.texts))
             return false;
         // The shared strings are fewer than kChunkTextBase, so what lies past it is the piece's.
-        const bool fits = cells->appendStore(piece.cells, [base](quint64 value) {
+        return store_->appendStore(piece.cells, [base](quint64 value) {
             if (cell::isString(value) && cell::stringIndex(value) >= kChunkTextBase)
                 return cell::fromString(base + (cell::stringIndex(value) - kChunkTextBase));
             return value;
         });
-        pieces_.pop_front();
-        return fits;
     }
 
-private:
+    void joinInOrder()
+    {
+        for (;;) {
+            Piece *piece;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                changed_.wait(lock, [this] {
+                    return stop_ || (noMore_ && pieces_.empty())
+                        || (!pieces_.empty() && pieces_.front()->state != Piece::State::Waiting);
+                });
+                if (stop_ || pieces_.empty())
+                    return;
+                piece = pieces_.front().get();
+            }
+            // Out of memory here, as in a worker, the serial parse meets it again on the
+            // reading thread.
+            bool joined = false;
+            try {
+                joined = join(*piece);
+            } catch (const std::bad_alloc &) {
+                joined = false;
+            }
+            std::unique_ptr<Piece> done;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                if (joined) {
+                    done = std::move(pieces_.front());
+                    pieces_.pop_front();
+                } else {
+                    failed_ = true;
+                }
+            }
+            joined_.notify_all();
+            if (!joined)
+                return;
+        }
+    }
+
     void work()
     {
         for (;;) {
@@ -234,19 +297,27 @@ private:
                 std::lock_guard<std::mutex> lock(mutex_);
                 piece->state = result == FastScanResult::Done ? Piece::State::Parsed : Piece::State::Refused;
             }
-            parsed_.notify_all();
+            changed_.notify_all();
         }
     }
 
     const quint32 sharedCount_;
+    // Written by the joining thread only, until halt().
+    StringPool *const strings_;
+    CellStore *const store_;
     std::vector<std::thread> workers_;
-    // The pieces not yet joined, oldest first; the workers see those not yet taken.
-    std::deque<std::unique_ptr<Piece>> pieces_;
+    std::thread joiner_;
     std::mutex mutex_;
-    std::condition_variable queued_;
-    std::condition_variable parsed_;
+    // Under mutex_: the pieces not yet joined, oldest first; the workers see those not yet taken.
+    std::deque<std::unique_ptr<Piece>> pieces_;
     std::deque<Piece *> queue_;
     bool stop_ = false;
+    bool noMore_ = false;
+    bool failed_ = false;
+    // A piece to parse; a piece parsed or the last one handed on; a piece joined or refused.
+    std::condition_variable queued_;
+    std::condition_variable changed_;
+    std::condition_variable joined_;
 };
 
 } // namespace
@@ -273,11 +344,12 @@ ChunkedResult parseSheetXmlInChunks(const SourceOpener &open, StringPool *string
     if (!source)
         return ChunkedResult::SourceFailed;
 
-    ChunkedParse parse(sharedCount, chunking.threads);
+    CellStore store;
+    ChunkedParse parse(sharedCount, chunking.threads, strings, &store);
     if (!parse.running())
         return ChunkedResult::Declined;
-    CellStore store;
     const auto decline = [&] {
+        parse.halt();
         strings->truncate(sharedCount);
         return ChunkedResult::Declined;
     };
@@ -291,6 +363,7 @@ ChunkedResult parseSheetXmlInChunks(const SourceOpener &open, StringPool *string
         const qint64 n = source->read(current.data() + before, kInflateAheadChunkBytes);
         if (n < 0) {
             *error = source->errorString();
+            parse.halt();
             strings->truncate(sharedCount);
             return ChunkedResult::SourceFailed;
         }
@@ -322,23 +395,19 @@ ChunkedResult parseSheetXmlInChunks(const SourceOpener &open, StringPool *string
             next.append(current, cut, std::string::npos);
             current.resize(cut);
             current += kSuffix;
-            parse.submit(std::move(current));
+            if (!parse.submit(std::move(current)))
+                return decline();
             current = std::move(next);
             searched = 0;
-            while (parse.inFlight() >= parse.limit()) {
-                if (!parse.joinOldest(strings, &store))
-                    return decline();
-            }
         }
         if (end) {
-            parse.submit(std::move(current));
+            if (!parse.submit(std::move(current)))
+                return decline();
             break;
         }
     }
-    while (parse.inFlight() > 0) {
-        if (!parse.joinOldest(strings, &store))
-            return decline();
-    }
+    if (!parse.finish())
+        return decline();
     store.finish();
     *cells = std::move(store);
     return ChunkedResult::Done;

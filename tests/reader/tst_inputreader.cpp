@@ -70,6 +70,8 @@ private slots:
     void readsSavedWorkbook_data();
     void readsSavedWorkbook();
     void readsTheSameThroughTheRowReaders();
+    void readsManyPatientsAsTheRowReaders_data();
+    void readsManyPatientsAsTheRowReaders();
     void numericIds_data();
     void numericIds();
     void namesTheSheetRead_data();
@@ -178,6 +180,83 @@ void TestInputReader::readsTheSameThroughTheRowReaders()
     QCOMPARE(readPatientValues(document, 0), (QVector<double>{50, 51}));
     QCOMPARE(readPatientValues(document, 1), QVector<double>());
     QCOMPARE(readPatientId(document, 4), QString());
+}
+
+void TestInputReader::readsManyPatientsAsTheRowReaders_data()
+{
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("blankAt");
+    QTest::addColumn<bool>("descending");
+
+    // Many patients are read on several threads in blocks of rows; each row must come out as the
+    // row readers give it, in order, and the list must still end at the first blank ID.
+    QTest::newRow("no blank ID, the last block short") << 40321 << 0 << false;
+    QTest::newRow("a blank ID deep in the sheet, rows below ignored") << 52000 << 30001 << false;
+    QTest::newRow("a blank ID right after the rows searched first") << 30000 << 16386 << false;
+    QTest::newRow("a blank ID right before them") << 30000 << 16385 << false;
+    QTest::newRow("a blank ID at the start of a later block") << 30000 << 2 + 16384 + 3 * 1024 << false;
+    QTest::newRow("rows written last to first") << 20500 << 0 << true;
+}
+
+void TestInputReader::readsManyPatientsAsTheRowReaders()
+{
+    QFETCH(int, rowCount);
+    QFETCH(int, blankAt);
+    QFETCH(bool, descending);
+
+    // Every kind of cell the row readers tell apart: numeric and text IDs, IDs of blanks, text
+    // that holds a number, series that end at 0, at text, at an empty cell or a boolean.
+    QVector<QByteArray> sheetRows(rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        const int row = i + 2;
+        QVariantList cells;
+        if (row == blankAt)
+            cells << (i % 2 ? QVariant(QString("  ")) : kEmpty);
+        else if (i % 7 == 0)
+            cells << double(20000000 + i);
+        else
+            cells << QString("P%1").arg(i);
+        const int length = (i * 13) % 31;
+        for (int v = 0; v < length; ++v) {
+            if (v == 20 && i % 5 == 0)
+                cells << 0.0;
+            else if (v == 17 && i % 11 == 0)
+                cells << QString("high");
+            else if (v == 3 && i % 17 == 0)
+                cells << kEmpty;
+            else if (v % 9 == 4)
+                cells << QString(" %1 ").arg(40 + v);
+            else
+                cells << 35.5 + (i + v) % 70;
+        }
+        sheetRows[i] = package::row(row, cells);
+        if (i % 23 == 0)
+            sheetRows[i].replace("</row>", "<c r=\"Z" + QByteArray::number(row) + "\" t=\"b\"><v>1</v></c></row>");
+    }
+    QByteArray xml = package::row(1, {QString("ID"), QString("HbA1c")});
+    if (descending)
+        std::reverse(sheetRows.begin(), sheetRows.end());
+    for (const QByteArray &row : sheetRows)
+        xml += row;
+    const QString path = write(xml);
+
+    QVector<PatientRecord> expected;
+    {
+        const xlsx::Document document(path);
+        QVERIFY2(document.isLoaded(), qPrintable(document.errorString()));
+        const qint32 count = countPatients(document);
+        QCOMPARE(count, blankAt > 0 ? blankAt - 2 : rowCount);
+        for (qint32 i = 0; i < count; ++i)
+            expected.append({readPatientId(document, i + 2), readPatientValues(document, i), -1});
+    }
+    QVector<PatientRecord> records;
+    QString message;
+    QVERIFY2(readPatients(path, &records, &message), qPrintable(message));
+    QCOMPARE(records.size(), expected.size());
+    for (int i = 0; i < records.size(); ++i) {
+        if (records[i].id != expected[i].id || records[i].values != expected[i].values || records[i].idealKvadrant != -1)
+            QFAIL(qPrintable(QStringLiteral("patient %1: %2 against %3").arg(i).arg(describe({records[i]}), describe({expected[i]}))));
+    }
 }
 
 void TestInputReader::numericIds_data()

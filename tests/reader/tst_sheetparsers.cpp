@@ -139,6 +139,8 @@ class TestSheetParsers : public QObject
     Q_OBJECT
 
 private slots:
+    void poolDecodesUtf8_data();
+    void poolDecodesUtf8();
     void pathsAgree_data();
     void pathsAgree();
     void pathsAgreeOnSavedWorkbooks_data();
@@ -589,6 +591,42 @@ void TestSheetParsers::readsSharedStrings()
             read << pool.at(i);
         QCOMPARE(read, strings);
     }
+}
+
+void TestSheetParsers::poolDecodesUtf8_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QString>("text");
+
+    // The parsers hand over valid UTF-8 only; the pool still never reads past a text nor writes
+    // more units than it made room for, whatever the bytes.
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ASCII") << QByteArray("P000123") << QStringLiteral("P000123");
+    QTest::newRow("two, three and four bytes")
+        << QByteArray("Nov\xC3\xA1k \xE6\x9D\xB1 \xF0\x9F\x98\x80!") << QString::fromUtf8("Nov\xC3\xA1k \xE6\x9D\xB1 \xF0\x9F\x98\x80!");
+    QTest::newRow("only four-byte characters") << QByteArray("\xF0\x9F\x98\x80\xF0\x9F\x98\x81")
+                                               << QString::fromUtf8("\xF0\x9F\x98\x80\xF0\x9F\x98\x81");
+    QTest::newRow("a sequence cut short at the end") << QByteArray("ab\xE6\x9D") << QStringLiteral("ab\uFFFD");
+    QTest::newRow("a stray continuation byte") << QByteArray("a\x80" "b") << QStringLiteral("a\uFFFDb");
+    QTest::newRow("a lead byte without its continuation") << QByteArray("a\xC3(b") << QStringLiteral("a\uFFFD(b");
+    QTest::newRow("an overlong form") << QByteArray("\xC0\x80x") << QStringLiteral("\uFFFD\uFFFDx");
+    QTest::newRow("an encoded surrogate") << QByteArray("\xED\xA0\x80") << QStringLiteral("\uFFFD\uFFFD\uFFFD");
+    QTest::newRow("an escape decoded") << QByteArray("a_x0041_\xC3\xA1") << QString::fromUtf8("aA\xC3\xA1");
+}
+
+void TestSheetParsers::poolDecodesUtf8()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QString, text);
+
+    StringPool pool;
+    QVERIFY(pool.appendXmlString("before"));
+    QVERIFY(pool.appendXmlString(std::string_view(utf8.constData(), size_t(utf8.size()))));
+    QVERIFY(pool.appendXmlString("after"));
+    QCOMPARE(pool.size(), 3u);
+    QCOMPARE(pool.at(0), QStringLiteral("before"));
+    QCOMPARE(pool.at(1), text);
+    QCOMPARE(pool.at(2), QStringLiteral("after"));
 }
 
 QTEST_GUILESS_MAIN(TestSheetParsers)

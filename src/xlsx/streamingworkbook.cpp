@@ -159,6 +159,16 @@ void RowCells::cell(int column)
     ++m_cells;
 }
 
+char *RowCells::numberCellStart(char *p, int column) const
+{
+    std::memcpy(p, "<c r=\"", 6);
+    p = appendColumn(p + 6, column);
+    std::memcpy(p, m_rowDigits, std::size_t(m_rowDigitsLength));
+    p += m_rowDigitsLength;
+    std::memcpy(p, "\"><v>", 5);
+    return p + 5;
+}
+
 void RowCells::number(int column, double value)
 {
     if (!std::isfinite(value))
@@ -167,13 +177,7 @@ void RowCells::number(int column, double value)
     if (!m_out || m_fault != NoFault)
         return;
     char buffer[96];
-    char *p = buffer;
-    std::memcpy(p, "<c r=\"", 6);
-    p = appendColumn(p + 6, column);
-    std::memcpy(p, m_rowDigits, std::size_t(m_rowDigitsLength));
-    p += m_rowDigitsLength;
-    std::memcpy(p, "\"><v>", 5);
-    p = appendNumber(p + 5, value);
+    char *p = appendNumber(numberCellStart(buffer, column), value);
     std::memcpy(p, "</v></c>", 8);
     m_out->append(buffer, std::size_t(p + 8 - buffer));
 }
@@ -190,13 +194,8 @@ void RowCells::integer(int column, std::int64_t value)
     if (!m_out || m_fault != NoFault)
         return;
     char buffer[64];
-    char *p = buffer;
-    std::memcpy(p, "<c r=\"", 6);
-    p = appendColumn(p + 6, column);
-    std::memcpy(p, m_rowDigits, std::size_t(m_rowDigitsLength));
-    p += m_rowDigitsLength;
-    std::memcpy(p, "\"><v>", 5);
-    p = std::to_chars(p + 5, p + 29, static_cast<long long>(value)).ptr;
+    char *p = numberCellStart(buffer, column);
+    p = std::to_chars(p, p + 24, static_cast<long long>(value)).ptr;
     std::memcpy(p, "</v></c>", 8);
     m_out->append(buffer, std::size_t(p + 8 - buffer));
 }

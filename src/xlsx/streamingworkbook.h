@@ -28,6 +28,8 @@ private:
     RowCells() = default;
 
     void cell(int column);
+    // Writes a number cell's opening, <c r="B12"><v>, at p; returns where its value goes.
+    char *numberCellStart(char *p, int column) const;
     void startRow(int column);
     void noteFault(int column);
 

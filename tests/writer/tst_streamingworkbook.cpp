@@ -8,6 +8,7 @@
 #include "sheetreader.h"
 #include "streamingworkbook.h"
 #include "writerfixtures.h"
+#include "zipentries.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -124,32 +125,12 @@ std::vector<xlsx::SheetRows> streamingSheets(const TestBook &book, const RowInde
     return sheets;
 }
 
-// Every entry of a zip file, uncompressed; empty with a reason in problem when it cannot be read.
+// Every entry of a zip file, uncompressed, by name; a reason in problem when one cannot be read.
 std::map<QString, QByteArray> zipParts(const QString &fileName, QString *problem)
 {
     std::map<QString, QByteArray> parts;
-    int status = 0;
-    zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &status);
-    if (!archive) {
-        *problem = QStringLiteral("%1 is not a zip file (libzip error %2)").arg(fileName).arg(status);
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        QByteArray content(int(stat.size), '\0');
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        // Reading to the end makes libzip check the entry's CRC.
-        char extra;
-        if (!file || zip_fread(file, content.data(), stat.size) != zip_int64_t(stat.size) || zip_fread(file, &extra, 1) != 0)
-            *problem = QStringLiteral("%1: entry %2 cannot be read: %3")
-                           .arg(fileName, QString::fromUtf8(stat.name),
-                                QString::fromUtf8(file ? zip_file_strerror(file) : zip_strerror(archive)));
-        if (file)
-            zip_fclose(file);
-        parts[QString::fromUtf8(stat.name)] = content;
-    }
-    zip_discard(archive);
+    for (auto &entry : zipEntries(fileName, problem))
+        parts[entry.first] = std::move(entry.second);
     return parts;
 }
 

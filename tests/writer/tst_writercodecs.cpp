@@ -8,6 +8,7 @@
 #include "sheetreader.h"
 #include "streamingworkbook.h"
 #include "writerfixtures.h"
+#include "zipentries.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -25,34 +26,6 @@ using xlsx::detail::Codec;
 namespace {
 
 constexpr int kPatients = 3000;
-
-// The entries of a zip file in their order, each inflated by libzip, which checks its CRC.
-std::vector<std::pair<QString, QByteArray>> entries(const QString &fileName, QString *problem)
-{
-    std::vector<std::pair<QString, QByteArray>> parts;
-    int status = 0;
-    zip_t *archive = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &status);
-    if (!archive) {
-        *problem = QStringLiteral("%1 is not a zip file (libzip error %2)").arg(fileName).arg(status);
-        return parts;
-    }
-    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
-        zip_stat_t stat;
-        zip_stat_index(archive, zip_uint64_t(i), 0, &stat);
-        QByteArray content(int(stat.size), '\0');
-        zip_file_t *file = zip_fopen_index(archive, zip_uint64_t(i), 0);
-        char extra;
-        if (!file || zip_fread(file, content.data(), stat.size) != zip_int64_t(stat.size) || zip_fread(file, &extra, 1) != 0)
-            *problem = QStringLiteral("%1: entry %2 cannot be read: %3")
-                           .arg(fileName, QString::fromUtf8(stat.name),
-                                QString::fromUtf8(file ? zip_file_strerror(file) : zip_strerror(archive)));
-        if (file)
-            zip_fclose(file);
-        parts.emplace_back(QString::fromUtf8(stat.name), content);
-    }
-    zip_discard(archive);
-    return parts;
-}
 
 // Patients with series of 1 to 30 values, scores with many digits, and some not numbers.
 void cohort(QVector<PatientRecord> *records, QVector<PatientScores> *scores)
@@ -188,8 +161,8 @@ private slots:
         QVERIFY2(write(kind, Codec::Isal, onIsal, &error), qPrintable(error));
 
         QString problem;
-        const auto expected = entries(onZlib, &problem);
-        const auto actual = entries(onIsal, &problem);
+        const auto expected = zipEntries(onZlib, &problem);
+        const auto actual = zipEntries(onIsal, &problem);
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(actual.size(), expected.size());
         for (std::size_t k = 0; k < expected.size(); ++k) {
